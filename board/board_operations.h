@@ -1,0 +1,21 @@
+#pragma once
+// The board's command set as the panel uses it. Each operation sends one
+// command and, where there is one, reads and decodes its reply. A failure has
+// already been shown to the operator and gives no result.
+
+#include <optional>
+#include <string>
+
+namespace board {
+
+bool MakeE0High();
+bool MakeE0Low();
+std::optional<int> ReadA0();
+std::optional<std::string> GetBoardId();
+bool SetupAd();
+bool SetupDigital();
+std::optional<std::string> ReadAdCh5();
+std::optional<std::string> ConvertA0();
+std::optional<std::string> ReadTemp();
+
+}  // namespace board

@@ -1,0 +1,32 @@
+#pragma once
+// The connection to the board (one handle for the whole process) and the
+// exchange every command shares: send a frame, wait for the one-byte
+// acknowledgement.
+
+#include "driver/ft_driver.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace board {
+
+inline constexpr int kBoardDeviceIndex = 1;
+inline constexpr DWORD kTimeoutMs = 200;
+inline constexpr std::uint8_t ACK_BYTE = 0x55;
+
+// Null until OpenConnection has run; only FT_Open sets it.
+extern FT_HANDLE deviceHandle;
+
+// Opens driver device 1 and sets 200 ms time-outs; a failed open is shown to
+// the operator once and every later command then fails.
+void OpenConnection();
+
+// Returns 1 when the board acknowledged the frame with ACK_BYTE, 0 otherwise.
+// Shows "Timeout occurred" when no acknowledgement came at all.
+int SendCommand(const std::uint8_t* payload, std::size_t length);
+
+// Reads exactly `count` reply bytes. A reply that stops short within the
+// time-out is a failure too: its missing bytes must not be decoded.
+FT_STATUS ReadReply(std::uint8_t* buffer, DWORD count);
+
+}  // namespace board

@@ -1,0 +1,57 @@
+#include "board/default_ee_data.h"
+
+#include "board/connection.h"
+#include "board/operator_message.h"
+
+namespace board {
+
+FT_PROGRAM_DATA DefaultEeConfig() {
+    FT_PROGRAM_DATA data{};
+    data.Signature1 = 0x00000000;
+    data.Signature2 = 0xFFFFFFFF;
+    data.Version = 1;
+    data.VendorId = 0x0403;
+    data.ProductId = 0x6010;
+    data.Manufacturer = "Torvane Design";
+    data.ManufacturerId = "QX";
+    data.Description = "Torvane-2C";
+    data.SerialNumber = "";
+    data.MaxPower = 490;
+    data.PnP = 1;
+    data.SelfPowered = 0;
+    data.RemoteWakeup = 1;
+    data.Rev4 = 0;
+    data.IsoIn = 0;
+    data.IsoOut = 0;
+    data.PullDownEnable = 0;
+    data.SerNumEnable = 1;
+    data.USBVersionEnable = 0;
+    data.USBVersion = 0;
+    data.Rev5 = 1;
+    data.IsoInA = 0;
+    data.IsoInB = 0;
+    data.IsoOutA = 0;
+    data.IsoOutB = 0;
+    data.PullDownEnable5 = 0;
+    data.SerNumEnable5 = 1;
+    data.USBVersionEnable5 = 0;
+    data.USBVersion5 = 0;
+    data.AIsHighCurrent = 0;
+    data.BIsHighCurrent = 0;
+    data.IFAIsFifo = 1;
+    data.IFAIsFifoTar = 0;
+    data.IFAIsFastSer = 0;
+    data.AIsVCP = 0;
+    data.IFBIsFifo = 1;
+    data.IFBIsFifoTar = 0;
+    data.IFBIsFastSer = 0;
+    data.BIsVCP = 0;
+    return data;
+}
+
+void WriteDefaultEeData() {
+    const FT_PROGRAM_DATA data = DefaultEeConfig();
+    if (FT_EE_Program(deviceHandle, &data) != FT_OK) ShowMessage("Error: Could not write the EEPROM");
+}
+
+}  // namespace board

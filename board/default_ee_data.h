@@ -1,0 +1,15 @@
+#pragma once
+// The factory configuration of the board's USB chip: a dual-channel part
+// (0403:6010) with both channels in 245 FIFO mode.
+
+#include "driver/ft_driver.h"
+
+namespace board {
+
+FT_PROGRAM_DATA DefaultEeConfig();
+
+// Programs DefaultEeConfig into the chip's EEPROM; a refused write is shown to
+// the operator so nobody believes the chip was programmed when it was not.
+void WriteDefaultEeData();
+
+}  // namespace board

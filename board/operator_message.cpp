@@ -1,0 +1,24 @@
+#include "board/operator_message.h"
+
+#include <cstdio>
+#include <string>
+
+namespace board {
+namespace {
+MessageSink& Sink() {
+    static MessageSink sink;
+    return sink;
+}
+}  // namespace
+
+void SetMessageSink(MessageSink sink) { Sink() = std::move(sink); }
+
+void ShowMessage(std::string_view text) {
+    if (Sink()) {
+        Sink()(text);
+        return;
+    }
+    std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
+}
+
+}  // namespace board

@@ -1,0 +1,23 @@
+#include "driver/clock.h"
+
+#include <thread>
+
+namespace driver {
+namespace {
+
+class SteadyClock final : public Clock {
+public:
+    TimePoint Now() override { return std::chrono::steady_clock::now(); }
+    void SleepFor(std::chrono::microseconds duration) override { std::this_thread::sleep_for(duration); }
+};
+
+SteadyClock steadyClock;
+Clock* current = &steadyClock;
+
+}  // namespace
+
+Clock& CurrentClock() { return *current; }
+
+void UseClock(Clock* clock) { current = clock != nullptr ? clock : &steadyClock; }
+
+}  // namespace driver

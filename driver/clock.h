@@ -1,0 +1,22 @@
+#pragma once
+// Every sleep and time-out wait of the driver layer and the board link goes
+// through this clock, so tests can run 200 ms time-outs in no real time.
+
+#include <chrono>
+
+namespace driver {
+
+class Clock {
+public:
+    using TimePoint = std::chrono::steady_clock::time_point;
+    virtual ~Clock() = default;
+    virtual TimePoint Now() = 0;
+    virtual void SleepFor(std::chrono::microseconds duration) = 0;
+};
+
+// The process-wide clock: the real steady clock unless a test replaces it.
+Clock& CurrentClock();
+// Pass nullptr to go back to the real clock. The caller keeps ownership.
+void UseClock(Clock* clock);
+
+}  // namespace driver

@@ -1,0 +1,43 @@
+#pragma once
+// What a driver backend provides: the seven operations on its own handles,
+// plus the device list. A backend hands out opaque handles; a null or unknown
+// handle gets a non-zero status and nothing is touched.
+
+#include "driver/ft_driver.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace driver {
+
+struct DeviceInfo {
+    int index = 0;
+    std::string chip;         // e.g. "FT2232D"
+    char channel = 'A';       // 'A', 'B', ...
+    std::string serialNumber;
+    std::string description;
+};
+
+class DriverBackend {
+public:
+    virtual ~DriverBackend() = default;
+
+    // Reads descriptors only: never claims a channel or detaches a driver.
+    virtual std::vector<DeviceInfo> ListDevices() = 0;
+
+    virtual FT_STATUS Open(int deviceIndex, FT_HANDLE* handle) = 0;
+    virtual FT_STATUS SetTimeouts(FT_HANDLE handle, DWORD readMs, DWORD writeMs) = 0;
+    virtual FT_STATUS Purge(FT_HANDLE handle, DWORD mask) = 0;
+    virtual FT_STATUS GetQueueStatus(FT_HANDLE handle, DWORD* bytesWaiting) = 0;
+    virtual FT_STATUS Read(FT_HANDLE handle, void* buffer, DWORD wanted, DWORD* bytesRead) = 0;
+    virtual FT_STATUS Write(FT_HANDLE handle, const void* buffer, DWORD count, DWORD* bytesWritten) = 0;
+    virtual FT_STATUS EeProgram(FT_HANDLE handle, const FT_PROGRAM_DATA& data) = 0;
+};
+
+// The backend is chosen once at start-up; tests install a fresh one per case.
+// Installing replaces (and destroys) the previous backend.
+void InstallBackend(std::unique_ptr<DriverBackend> backend);
+DriverBackend* InstalledBackend();
+
+}  // namespace driver

@@ -1,0 +1,64 @@
+#include "driver/ft_driver.h"
+
+#include "driver/driver_backend.h"
+
+namespace driver {
+namespace {
+std::unique_ptr<DriverBackend>& Slot() {
+    static std::unique_ptr<DriverBackend> backend;
+    return backend;
+}
+}  // namespace
+
+void InstallBackend(std::unique_ptr<DriverBackend> backend) { Slot() = std::move(backend); }
+
+DriverBackend* InstalledBackend() { return Slot().get(); }
+
+}  // namespace driver
+
+using driver::InstalledBackend;
+
+FT_STATUS FT_Open(int deviceIndex, FT_HANDLE* handle) {
+    if (handle == nullptr) return FT_INVALID_PARAMETER;
+    *handle = nullptr;
+    if (InstalledBackend() == nullptr) return FT_DEVICE_NOT_FOUND;
+    const FT_STATUS status = InstalledBackend()->Open(deviceIndex, handle);
+    if (status != FT_OK) *handle = nullptr;
+    return status;
+}
+
+FT_STATUS FT_SetTimeouts(FT_HANDLE handle, DWORD readTimeoutMs, DWORD writeTimeoutMs) {
+    if (handle == nullptr || InstalledBackend() == nullptr) return FT_INVALID_HANDLE;
+    return InstalledBackend()->SetTimeouts(handle, readTimeoutMs, writeTimeoutMs);
+}
+
+FT_STATUS FT_Purge(FT_HANDLE handle, DWORD mask) {
+    if (handle == nullptr || InstalledBackend() == nullptr) return FT_INVALID_HANDLE;
+    return InstalledBackend()->Purge(handle, mask);
+}
+
+FT_STATUS FT_GetQueueStatus(FT_HANDLE handle, DWORD* bytesWaiting) {
+    if (bytesWaiting == nullptr) return FT_INVALID_PARAMETER;
+    if (handle == nullptr || InstalledBackend() == nullptr) return FT_INVALID_HANDLE;
+    return InstalledBackend()->GetQueueStatus(handle, bytesWaiting);
+}
+
+FT_STATUS FT_Read(FT_HANDLE handle, void* buffer, DWORD wanted, DWORD* bytesRead) {
+    if (bytesRead == nullptr || (buffer == nullptr && wanted > 0)) return FT_INVALID_PARAMETER;
+    *bytesRead = 0;
+    if (handle == nullptr || InstalledBackend() == nullptr) return FT_INVALID_HANDLE;
+    return InstalledBackend()->Read(handle, buffer, wanted, bytesRead);
+}
+
+FT_STATUS FT_Write(FT_HANDLE handle, const void* buffer, DWORD count, DWORD* bytesWritten) {
+    if (bytesWritten == nullptr || (buffer == nullptr && count > 0)) return FT_INVALID_PARAMETER;
+    *bytesWritten = 0;
+    if (handle == nullptr || InstalledBackend() == nullptr) return FT_INVALID_HANDLE;
+    return InstalledBackend()->Write(handle, buffer, count, bytesWritten);
+}
+
+FT_STATUS FT_EE_Program(FT_HANDLE handle, const FT_PROGRAM_DATA* data) {
+    if (data == nullptr) return FT_INVALID_PARAMETER;
+    if (handle == nullptr || InstalledBackend() == nullptr) return FT_INVALID_HANDLE;
+    return InstalledBackend()->EeProgram(handle, *data);
+}

@@ -1,0 +1,78 @@
+#pragma once
+// The FTDI driver operations the board link calls, declared here from what the
+// link expects of them. Each call dispatches to the backend installed at
+// start-up (a real chip or the simulated board).
+
+#include <cstdint>
+
+using DWORD = std::uint32_t;
+using WORD = std::uint16_t;
+using UCHAR = std::uint8_t;
+using FT_STATUS = DWORD;
+using FT_HANDLE = void*;
+
+// 0 is success; every other value is failure and callers treat them alike.
+inline constexpr FT_STATUS FT_OK = 0;
+inline constexpr FT_STATUS FT_INVALID_HANDLE = 1;
+inline constexpr FT_STATUS FT_DEVICE_NOT_FOUND = 2;
+inline constexpr FT_STATUS FT_DEVICE_NOT_OPENED = 3;
+inline constexpr FT_STATUS FT_IO_ERROR = 4;
+inline constexpr FT_STATUS FT_INVALID_PARAMETER = 6;
+inline constexpr FT_STATUS FT_EEPROM_WRITE_FAILED = 12;
+inline constexpr FT_STATUS FT_OTHER_ERROR = 18;
+
+inline constexpr DWORD FT_PURGE_RX = 1;
+
+// EEPROM record, version 1: the dual-channel fields end with BIsVCP.
+struct FT_PROGRAM_DATA {
+    DWORD Signature1;
+    DWORD Signature2;
+    DWORD Version;
+    WORD VendorId;
+    WORD ProductId;
+    const char* Manufacturer;
+    const char* ManufacturerId;
+    const char* Description;
+    const char* SerialNumber;
+    WORD MaxPower;
+    WORD PnP;
+    WORD SelfPowered;
+    WORD RemoteWakeup;
+    UCHAR Rev4;
+    UCHAR IsoIn;
+    UCHAR IsoOut;
+    UCHAR PullDownEnable;
+    UCHAR SerNumEnable;
+    UCHAR USBVersionEnable;
+    WORD USBVersion;
+    UCHAR Rev5;
+    UCHAR IsoInA;
+    UCHAR IsoInB;
+    UCHAR IsoOutA;
+    UCHAR IsoOutB;
+    UCHAR PullDownEnable5;
+    UCHAR SerNumEnable5;
+    UCHAR USBVersionEnable5;
+    WORD USBVersion5;
+    UCHAR AIsHighCurrent;
+    UCHAR BIsHighCurrent;
+    UCHAR IFAIsFifo;
+    UCHAR IFAIsFifoTar;
+    UCHAR IFAIsFastSer;
+    UCHAR AIsVCP;
+    UCHAR IFBIsFifo;
+    UCHAR IFBIsFifoTar;
+    UCHAR IFBIsFastSer;
+    UCHAR BIsVCP;
+};
+
+// On failure FT_Open leaves *handle null.
+FT_STATUS FT_Open(int deviceIndex, FT_HANDLE* handle);
+FT_STATUS FT_SetTimeouts(FT_HANDLE handle, DWORD readTimeoutMs, DWORD writeTimeoutMs);
+FT_STATUS FT_Purge(FT_HANDLE handle, DWORD mask);
+FT_STATUS FT_GetQueueStatus(FT_HANDLE handle, DWORD* bytesWaiting);
+// Returns when `wanted` bytes have arrived or the read time-out ran out; a
+// time-out is still FT_OK, with *bytesRead smaller than wanted.
+FT_STATUS FT_Read(FT_HANDLE handle, void* buffer, DWORD wanted, DWORD* bytesRead);
+FT_STATUS FT_Write(FT_HANDLE handle, const void* buffer, DWORD count, DWORD* bytesWritten);
+FT_STATUS FT_EE_Program(FT_HANDLE handle, const FT_PROGRAM_DATA* data);

@@ -1,0 +1,98 @@
+#include "sim/simulated_backend.h"
+
+#include "driver/clock.h"
+
+#include <chrono>
+
+namespace sim {
+
+SimulatedBackend::SimulatedBackend(BoardSpec spec) : board_(spec) { channels_[1].board = &board_; }
+
+std::vector<driver::DeviceInfo> SimulatedBackend::ListDevices() {
+    if (board_.Spec().absent) return {};
+    return {
+        {0, "FT2232D", 'A', "SIM0001A", "Torvane-2C A"},
+        {1, "FT2232D", 'B', "SIM0001B", "Torvane-2C B"},
+    };
+}
+
+SimulatedBackend::Channel* SimulatedBackend::Find(FT_HANDLE handle) {
+    for (Channel& channel : channels_) {
+        if (handle == &channel && channel.open) return &channel;
+    }
+    return nullptr;
+}
+
+FT_STATUS SimulatedBackend::Open(int deviceIndex, FT_HANDLE* handle) {
+    if (board_.Spec().absent || deviceIndex < 0 || deviceIndex > 1) return FT_DEVICE_NOT_FOUND;
+    Channel& channel = channels_[deviceIndex];
+    if (channel.open) return FT_DEVICE_NOT_OPENED;
+    channel.open = true;
+    *handle = &channel;
+    return FT_OK;
+}
+
+FT_STATUS SimulatedBackend::SetTimeouts(FT_HANDLE handle, DWORD readMs, DWORD writeMs) {
+    Channel* channel = Find(handle);
+    if (channel == nullptr) return FT_INVALID_HANDLE;
+    channel->readTimeoutMs = readMs;
+    channel->writeTimeoutMs = writeMs;
+    return FT_OK;
+}
+
+FT_STATUS SimulatedBackend::Purge(FT_HANDLE handle, DWORD mask) {
+    Channel* channel = Find(handle);
+    if (channel == nullptr) return FT_INVALID_HANDLE;
+    if ((mask & FT_PURGE_RX) != 0 && channel->board != nullptr) channel->board->DiscardOutput();
+    return FT_OK;
+}
+
+FT_STATUS SimulatedBackend::GetQueueStatus(FT_HANDLE handle, DWORD* bytesWaiting) {
+    Channel* channel = Find(handle);
+    if (channel == nullptr) return FT_INVALID_HANDLE;
+    *bytesWaiting = channel->board != nullptr ? static_cast<DWORD>(channel->board->Available()) : 0;
+    return FT_OK;
+}
+
+FT_STATUS SimulatedBackend::Read(FT_HANDLE handle, void* buffer, DWORD wanted, DWORD* bytesRead) {
+    Channel* channel = Find(handle);
+    if (channel == nullptr) return FT_INVALID_HANDLE;
+    const std::size_t got =
+        channel->board != nullptr ? channel->board->Take(static_cast<std::uint8_t*>(buffer), wanted) : 0;
+    *bytesRead = static_cast<DWORD>(got);
+    // The board answers at once, so nothing more can arrive: a short read
+    // costs the whole time-out, as it does on the wire.
+    if (got < wanted) driver::CurrentClock().SleepFor(std::chrono::milliseconds(channel->readTimeoutMs));
+    return FT_OK;
+}
+
+FT_STATUS SimulatedBackend::Write(FT_HANDLE handle, const void* buffer, DWORD count, DWORD* bytesWritten) {
+    Channel* channel = Find(handle);
+    if (channel == nullptr) return FT_INVALID_HANDLE;
+    if (channel->board == nullptr) {
+        *bytesWritten = count;  // channel A: the bytes go out and nobody listens
+        return FT_OK;
+    }
+    if (channel->board->Spec().refuseWrite) return FT_IO_ERROR;
+    channel->board->Receive(static_cast<const std::uint8_t*>(buffer), count);
+    *bytesWritten = count;
+    return FT_OK;
+}
+
+FT_STATUS SimulatedBackend::EeProgram(FT_HANDLE handle, const FT_PROGRAM_DATA& data) {
+    if (Find(handle) == nullptr) return FT_INVALID_HANDLE;
+    if (board_.Spec().refuseEeprom) return FT_EEPROM_WRITE_FAILED;
+    if (data.Manufacturer == nullptr || data.ManufacturerId == nullptr || data.Description == nullptr ||
+        data.SerialNumber == nullptr) {
+        return FT_INVALID_PARAMETER;
+    }
+    ProgrammedEeprom copy{data, data.Manufacturer, data.ManufacturerId, data.Description, data.SerialNumber};
+    copy.record.Manufacturer = nullptr;
+    copy.record.ManufacturerId = nullptr;
+    copy.record.Description = nullptr;
+    copy.record.SerialNumber = nullptr;
+    programmed_ = std::move(copy);
+    return FT_OK;
+}
+
+}  // namespace sim

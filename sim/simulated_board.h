@@ -1,0 +1,40 @@
+#pragma once
+// The board's firmware, simulated: it takes the bytes the host writes, cuts
+// them into command frames (length, payload, XOR check byte) and queues the
+// acknowledgement and reply of each valid frame. Frames with a bad check
+// byte, an unknown command code or a wrong payload length get no answer.
+
+#include "sim/board_spec.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+namespace sim {
+
+class SimulatedBoard {
+public:
+    explicit SimulatedBoard(BoardSpec spec);
+
+    void Receive(const std::uint8_t* data, std::size_t count);
+
+    std::size_t Available() const { return output_.size(); }
+    std::size_t Take(std::uint8_t* buffer, std::size_t wanted);
+    void DiscardOutput() { output_.clear(); }
+
+    // Every byte the host ever wrote, in order.
+    const std::vector<std::uint8_t>& ReceivedLog() const { return log_; }
+    const BoardSpec& Spec() const { return spec_; }
+
+private:
+    void Answer(const std::vector<std::uint8_t>& payload);
+    std::vector<std::uint8_t> Reply(const std::vector<std::uint8_t>& payload) const;
+
+    BoardSpec spec_;
+    std::vector<std::uint8_t> pending_;  // bytes of a frame not yet complete
+    std::deque<std::uint8_t> output_;
+    std::vector<std::uint8_t> log_;
+};
+
+}  // namespace sim

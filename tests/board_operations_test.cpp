@@ -1,0 +1,120 @@
+#include "board/board_operations.h"
+#include "board_fixture.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Messages = std::vector<std::string>;
+
+// Runs an operation and reduces its result to a text, or nullopt on failure.
+using Operation = std::function<std::optional<std::string>()>;
+
+template <typename T>
+std::optional<std::string> AsText(const std::optional<T>& value) {
+    if (!value) return std::nullopt;
+    if constexpr (std::is_same_v<T, int>) return std::to_string(*value);
+    else return *value;
+}
+
+std::optional<std::string> AsText(bool ok) { return ok ? std::optional<std::string>("") : std::nullopt; }
+
+struct OperationCase {
+    const char* name;
+    Operation run;
+    std::vector<std::uint8_t> frame;
+    std::string result;  // with the simulated board's defaults
+    const char* failure;
+    bool hasReply;
+};
+
+const std::vector<OperationCase>& Operations() {
+    static const std::vector<OperationCase> cases = {
+        {"MakeE0High", [] { return AsText(board::MakeE0High()); }, {3, 0xA6, 0x48, 0x01, 0xEC}, "",
+         "Torvane module not responding to commands.(125)", false},
+        {"MakeE0Low", [] { return AsText(board::MakeE0Low()); }, {3, 0xA6, 0x48, 0x00, 0xED}, "",
+         "Torvane module not responding to commands.(126)", false},
+        {"ReadA0", [] { return AsText(board::ReadA0()); }, {2, 0xA5, 0x28, 0x8F}, "90",
+         "Torvane module not responding to commands.(127)", true},
+        {"GetBoardId", [] { return AsText(board::GetBoardId()); }, {1, 0xA7, 0xA6}, "T2C-01",
+         "Torvane module not responding to commands.(12)", true},
+        {"SetupAd", [] { return AsText(board::SetupAd()); }, {3, 0xA8, 0x00, 0x07, 0xAC}, "",
+         "Torvane module not responding to commands.(1286)", false},
+        {"SetupDigital", [] { return AsText(board::SetupDigital()); }, {3, 0xA8, 0x07, 0x00, 0xAC}, "",
+         "Torvane module not responding to commands.(1286)", false},
+        {"ReadAdCh5", [] { return AsText(board::ReadAdCh5()); }, {2, 0xA9, 0x05, 0xAE}, "2.50",
+         "Torvane module not responding to commands.(1287)", true},
+        {"ConvertA0", [] { return AsText(board::ConvertA0()); }, {2, 0xAC, 0x28, 0x86}, "7",
+         "Torvane module not responding to commands.(1284)", true},
+        {"ReadTemp", [] { return AsText(board::ReadTemp()); }, {2, 0xAD, 0x28, 0x87}, "77.1\u00B0 F",
+         "Torvane module not responding to commands.(1284)", true},
+    };
+    return cases;
+}
+
+const char* const kReplyFailed = "Torvane module not responding to commands.";
+
+}  // namespace
+
+using BoardOperations = BoardFixture;
+
+TEST_F(BoardOperations, EachSendsItsFrameAndDecodesTheReply) {
+    for (const OperationCase& op : Operations()) {
+        messages.clear();
+        Connect();
+        EXPECT_EQ(op.run(), op.result) << op.name;
+        EXPECT_EQ(Wire(), op.frame) << op.name;
+        EXPECT_TRUE(messages.empty()) << op.name;
+    }
+}
+
+TEST_F(BoardOperations, FailuresShowExactlyTheirMessages) {
+    const struct {
+        const char* spec;
+        bool replyOnly;  // the failure only exists for operations with a reply
+        std::function<Messages(const OperationCase&)> expected;
+    } boards[] = {
+        {"absent", false, [](const OperationCase& op) { return Messages{"Error: Could not open a device", op.failure}; }},
+        {"ack=none", false, [](const OperationCase& op) { return Messages{"Timeout occurred", op.failure}; }},
+        {"ack=0xAA", false, [](const OperationCase& op) { return Messages{op.failure}; }},
+        {"write=refuse", false, [](const OperationCase& op) { return Messages{op.failure}; }},
+        {"reply=none", true, [](const OperationCase&) { return Messages{kReplyFailed}; }},
+        {"reply=short", true, [](const OperationCase&) { return Messages{kReplyFailed}; }},
+    };
+    for (const auto& b : boards) {
+        for (const OperationCase& op : Operations()) {
+            if (b.replyOnly && !op.hasReply) continue;
+            messages.clear();
+            Connect(b.spec);
+            EXPECT_EQ(op.run(), std::nullopt) << op.name << " on " << b.spec;
+            EXPECT_EQ(messages, b.expected(op)) << op.name << " on " << b.spec;
+        }
+    }
+}
+
+TEST_F(BoardOperations, ReadA0PurgesBeforeTheExchange) {
+    Connect("a0=200,extra=3");
+    ASSERT_EQ(board::ReadA0(), 200);
+    EXPECT_EQ(board::ReadA0(), 200);
+}
+
+TEST_F(BoardOperations, DecodesTheBoardsValues) {
+    const struct {
+        const char* spec;
+        std::function<std::optional<std::string>()> run;
+        const char* text;
+    } cases[] = {
+        {"temp=0xFC90", [] { return board::ReadTemp(); }, "-67.0\u00B0 F"},
+        {"ad=1023", [] { return board::ReadAdCh5(); }, "5.00"},
+        {"id=hex:414200434400", [] { return board::GetBoardId(); }, "AB"},
+        {"convert=255", [] { return board::ConvertA0(); }, "255"},
+        {"a0=0", [] { return AsText(board::ReadA0()); }, "0"},
+    };
+    for (const auto& c : cases) {
+        Connect(c.spec);
+        EXPECT_EQ(c.run(), c.text) << c.spec;
+    }
+}

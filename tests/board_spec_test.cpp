@@ -1,0 +1,73 @@
+#include "sim/board_spec.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+TEST(BoardSpec, EmptyTextGivesTheDefaults) {
+    sim::BoardSpec spec;
+    spec.a0 = 1;
+    std::string error;
+    ASSERT_TRUE(sim::ParseBoardSpec("", spec, error));
+    EXPECT_EQ(spec.a0, 90);
+    EXPECT_EQ(spec.convert, 7);
+    EXPECT_EQ(spec.ad, 512);
+    EXPECT_EQ(spec.temp, 0x0191);
+    EXPECT_EQ(spec.ack, 0x55);
+    EXPECT_EQ(spec.id, (std::array<std::uint8_t, 6>{'T', '2', 'C', '-', '0', '1'}));
+}
+
+TEST(BoardSpec, ItemsSetTheirField) {
+    sim::BoardSpec spec;
+    std::string error;
+    ASSERT_TRUE(sim::ParseBoardSpec("temp=0xFC90,ad=1023,ack=none,reply=short,extra=255,write=refuse,"
+                                    "eeprom=refuse,absent,a0=0,convert=0xff,id=AB",
+                                    spec, error))
+        << error;
+    EXPECT_EQ(spec.temp, 0xFC90);
+    EXPECT_EQ(spec.ad, 1023);
+    EXPECT_FALSE(spec.ack.has_value());
+    EXPECT_EQ(spec.reply, sim::ReplyMode::Short);
+    EXPECT_EQ(spec.extra, 255);
+    EXPECT_TRUE(spec.refuseWrite);
+    EXPECT_TRUE(spec.refuseEeprom);
+    EXPECT_TRUE(spec.absent);
+    EXPECT_EQ(spec.a0, 0);
+    EXPECT_EQ(spec.convert, 255);
+    EXPECT_EQ(spec.id, (std::array<std::uint8_t, 6>{'A', 'B', 0, 0, 0, 0}));
+
+    ASSERT_TRUE(sim::ParseBoardSpec("id=hex:414200434400,ack=0", spec, error)) << error;
+    EXPECT_EQ(spec.id, (std::array<std::uint8_t, 6>{0x41, 0x42, 0x00, 0x43, 0x44, 0x00}));
+    EXPECT_EQ(spec.ack, 0);
+}
+
+TEST(BoardSpec, BadItemsAreNamed) {
+    const struct {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"a0=256", "bad simulated board item \"a0=256\": expected 0 to 255"},
+        {"ad=-1", "bad simulated board item \"ad=-1\": expected 0 to 65535"},
+        {"temp=0x10000", "bad simulated board item \"temp=0x10000\": expected 0 to 65535 or 0x0000 to 0xFFFF"},
+        {"id=TOOLONG", "bad simulated board item \"id=TOOLONG\": expected up to 6 characters or hex:0102.."},
+        {"id=hex:4", "bad simulated board item \"id=hex:4\": expected up to 6 characters or hex:0102.."},
+        {"id=hex:41424344454647", "bad simulated board item \"id=hex:41424344454647\": expected up to 6 characters or hex:0102.."},
+        {"id=hex:zz", "bad simulated board item \"id=hex:zz\": expected up to 6 characters or hex:0102.."},
+        {"ack=maybe", "bad simulated board item \"ack=maybe\": expected a byte or none"},
+        {"reply=long", "bad simulated board item \"reply=long\": expected full, short or none"},
+        {"write=yes", "bad simulated board item \"write=yes\": expected ok or refuse"},
+        {"colour=red", "bad simulated board item \"colour=red\": unknown key"},
+        {"a0", "bad simulated board item \"a0\": needs a value (key=value)"},
+        {"absent=1", "bad simulated board item \"absent=1\": takes no value"},
+        {"a0=1,,ad=2", "bad simulated board item \"\": empty item"},
+        {"a0=1,", "bad simulated board item \"\": empty item"},
+        {"a0=", "bad simulated board item \"a0=\": expected 0 to 255"},
+        {"a0=0x", "bad simulated board item \"a0=0x\": expected 0 to 255"},
+    };
+    for (const auto& c : cases) {
+        sim::BoardSpec spec;
+        std::string error;
+        EXPECT_FALSE(sim::ParseBoardSpec(c.text, spec, error)) << c.text;
+        EXPECT_EQ(error, c.error);
+    }
+}
