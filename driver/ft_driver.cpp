@@ -45,14 +45,12 @@ FT_STATUS FT_GetQueueStatus(FT_HANDLE handle, DWORD* bytesWaiting) {
 
 FT_STATUS FT_Read(FT_HANDLE handle, void* buffer, DWORD wanted, DWORD* bytesRead) {
     if (bytesRead == nullptr || (buffer == nullptr && wanted > 0)) return FT_INVALID_PARAMETER;
-    *bytesRead = 0;
     if (handle == nullptr || InstalledBackend() == nullptr) return FT_INVALID_HANDLE;
     return InstalledBackend()->Read(handle, buffer, wanted, bytesRead);
 }
 
 FT_STATUS FT_Write(FT_HANDLE handle, const void* buffer, DWORD count, DWORD* bytesWritten) {
     if (bytesWritten == nullptr || (buffer == nullptr && count > 0)) return FT_INVALID_PARAMETER;
-    *bytesWritten = 0;
     if (handle == nullptr || InstalledBackend() == nullptr) return FT_INVALID_HANDLE;
     return InstalledBackend()->Write(handle, buffer, count, bytesWritten);
 }

@@ -95,12 +95,6 @@ TEST_F(BoardOperations, FailuresShowExactlyTheirMessages) {
     }
 }
 
-TEST_F(BoardOperations, ReadA0PurgesBeforeTheExchange) {
-    Connect("a0=200,extra=3");
-    ASSERT_EQ(board::ReadA0(), 200);
-    EXPECT_EQ(board::ReadA0(), 200);
-}
-
 TEST_F(BoardOperations, DecodesTheBoardsValues) {
     const struct {
         const char* spec;

@@ -1,0 +1,119 @@
+#include "driver/ft_driver.h"
+#include "fake_clock.h"
+#include "sim/simulated_backend.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+class DriverLayer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto backend = std::make_unique<sim::SimulatedBackend>(sim::BoardSpec{});
+        sim_ = backend.get();
+        driver::InstallBackend(std::move(backend));
+    }
+    void TearDown() override { driver::InstallBackend(nullptr); }
+
+    // Leaves one acknowledgement waiting on channel B.
+    FT_HANDLE OpenBoardWithPendingAnswer() {
+        FT_HANDLE handle = nullptr;
+        EXPECT_EQ(FT_Open(1, &handle), FT_OK);
+        const std::uint8_t frame[] = {0x01, 0xA7, 0xA6};
+        DWORD written = 0;
+        EXPECT_EQ(FT_Write(handle, frame, sizeof frame, &written), FT_OK);
+        return handle;
+    }
+
+    FakeClock clock;
+    sim::SimulatedBackend* sim_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(DriverLayer, NullAndUnknownHandlesAreRefusedAndTouchNothing) {
+    OpenBoardWithPendingAnswer();
+    const std::size_t waiting = sim_->Board().Available();
+    int unrelated = 0;
+    for (FT_HANDLE bad : {FT_HANDLE{nullptr}, FT_HANDLE{&unrelated}}) {
+        std::uint8_t buffer[4] = {};
+        DWORD count = 77;
+        const FT_PROGRAM_DATA data{};
+        EXPECT_NE(FT_SetTimeouts(bad, 200, 200), FT_OK);
+        EXPECT_NE(FT_Purge(bad, FT_PURGE_RX), FT_OK);
+        EXPECT_NE(FT_GetQueueStatus(bad, &count), FT_OK);
+        EXPECT_NE(FT_Read(bad, buffer, 1, &count), FT_OK);
+        EXPECT_NE(FT_Write(bad, buffer, 1, &count), FT_OK);
+        EXPECT_NE(FT_EE_Program(bad, &data), FT_OK);
+        EXPECT_EQ(count, 77u);
+    }
+    EXPECT_EQ(sim_->Board().Available(), waiting);
+    EXPECT_EQ(sim_->Board().ReceivedLog().size(), 3u);
+    EXPECT_FALSE(sim_->LastProgrammed().has_value());
+}
+
+TEST_F(DriverLayer, DeviceListIsOneDualChannelChip) {
+    const struct {
+        int index;
+        FT_STATUS status;
+    } cases[] = {{-1, FT_DEVICE_NOT_FOUND}, {0, FT_OK}, {1, FT_OK}, {2, FT_DEVICE_NOT_FOUND}};
+    for (const auto& c : cases) {
+        FT_HANDLE handle = &clock;
+        EXPECT_EQ(FT_Open(c.index, &handle), c.status) << c.index;
+        EXPECT_EQ(handle == nullptr, c.status != FT_OK) << c.index;
+    }
+    FT_HANDLE again = nullptr;
+    EXPECT_NE(FT_Open(1, &again), FT_OK) << "a channel opens once";
+    EXPECT_EQ(again, nullptr);
+}
+
+TEST_F(DriverLayer, NothingAnswersOnChannelA) {
+    FT_HANDLE channelA = nullptr;
+    ASSERT_EQ(FT_Open(0, &channelA), FT_OK);
+    FT_SetTimeouts(channelA, 200, 200);
+    const std::uint8_t frame[] = {0x01, 0xA7, 0xA6};
+    DWORD count = 0;
+    ASSERT_EQ(FT_Write(channelA, frame, sizeof frame, &count), FT_OK);
+    std::uint8_t byte = 0;
+    EXPECT_EQ(FT_Read(channelA, &byte, 1, &count), FT_OK);
+    EXPECT_EQ(count, 0u);
+    EXPECT_EQ(clock.Elapsed(), 200ms);
+    EXPECT_TRUE(sim_->Board().ReceivedLog().empty());
+}
+
+TEST_F(DriverLayer, ReadWaitsForTheCountOrTheTimeout) {
+    FT_HANDLE handle = OpenBoardWithPendingAnswer();  // ack + 6 ID bytes waiting
+    FT_SetTimeouts(handle, 200, 200);
+    DWORD waiting = 0;
+    ASSERT_EQ(FT_GetQueueStatus(handle, &waiting), FT_OK);
+    EXPECT_EQ(waiting, 7u);
+
+    std::uint8_t buffer[16] = {};
+    DWORD got = 0;
+    EXPECT_EQ(FT_Read(handle, buffer, 3, &got), FT_OK);
+    EXPECT_EQ(got, 3u);
+    EXPECT_EQ(clock.Elapsed(), 0ms) << "the wanted bytes were there";
+    EXPECT_EQ(FT_Read(handle, buffer, 10, &got), FT_OK);
+    EXPECT_EQ(got, 4u);
+    EXPECT_EQ(clock.Elapsed(), 200ms) << "a short read waits out the time-out";
+
+    const std::uint8_t frame[] = {0x01, 0xA7, 0xA6};
+    FT_Write(handle, frame, sizeof frame, &got);
+    EXPECT_EQ(FT_Purge(handle, FT_PURGE_RX), FT_OK);
+    FT_GetQueueStatus(handle, &waiting);
+    EXPECT_EQ(waiting, 0u);
+}
+
+TEST(DriverLayerWithoutBackend, EveryCallFails) {
+    driver::InstallBackend(nullptr);
+    FT_HANDLE handle = &handle;
+    EXPECT_NE(FT_Open(1, &handle), FT_OK);
+    EXPECT_EQ(handle, nullptr);
+    DWORD count = 0;
+    EXPECT_NE(FT_GetQueueStatus(&count, &count), FT_OK);
+}
