@@ -1,0 +1,64 @@
+#include "sim/simulated_board.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using Bytes = std::vector<std::uint8_t>;
+
+namespace {
+
+Bytes Drain(sim::SimulatedBoard& board) {
+    Bytes out(board.Available());
+    board.Take(out.data(), out.size());
+    return out;
+}
+
+}  // namespace
+
+TEST(SimulatedBoard, AnswersOnlyValidFramesOfTheCommandSet) {
+    const struct {
+        const char* what;
+        Bytes written;
+        Bytes answer;
+    } cases[] = {
+        {"read A0", {0x02, 0xA5, 0x28, 0x8F}, {0x55, 90}},
+        {"set E0", {0x03, 0xA6, 0x48, 0x01, 0xEC}, {0x55}},
+        {"bad check byte", {0x02, 0xA5, 0x28, 0x8E}, {}},
+        {"unknown command", {0x01, 0xB0, 0xB1}, {}},
+        {"wrong payload length", {0x01, 0xA5, 0xA4}, {}},
+        {"empty payload", {0x00, 0x00}, {}},
+        {"split across writes, then a bad frame, then a good one",
+         {0x02, 0xA9, 0x05, 0xAE, 0x01, 0xA7, 0x00, 0x02, 0xAC, 0x28, 0x86},
+         {0x55, 0x00, 0x02, 0x55, 7}},
+    };
+    for (const auto& c : cases) {
+        sim::SimulatedBoard board{sim::BoardSpec{}};
+        for (std::uint8_t byte : c.written) board.Receive(&byte, 1);
+        EXPECT_EQ(Drain(board), c.answer) << c.what;
+        EXPECT_EQ(board.ReceivedLog(), c.written) << c.what;
+    }
+}
+
+TEST(SimulatedBoard, AnswerFollowsTheBoardSettings) {
+    const Bytes readTemp = {0x02, 0xAD, 0x28, 0x87};
+    const struct {
+        const char* spec;
+        Bytes answer;
+    } cases[] = {
+        {"temp=0xFC90", {0x55, 0x90, 0xFC, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
+        {"temp=0xFC90,reply=short", {0x55, 0x90, 0xFC, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
+        {"reply=none", {0x55}},
+        {"ack=0xAA", {0xAA}},
+        {"ack=none,extra=3", {}},
+        {"ack=0,extra=2", {0x00, 0xFF, 0xFF}},
+    };
+    for (const auto& c : cases) {
+        sim::BoardSpec spec;
+        std::string error;
+        ASSERT_TRUE(sim::ParseBoardSpec(c.spec, spec, error)) << error;
+        sim::SimulatedBoard board{spec};
+        board.Receive(readTemp.data(), readTemp.size());
+        EXPECT_EQ(Drain(board), c.answer) << c.spec;
+    }
+}
