@@ -2,12 +2,12 @@
 // pause, plus the 200 ms read time-out when the board stays silent), on the
 // simulated board in real time. The reported time is that excess.
 
+#include "exchange_timing.h"
+
 #include "board/board_operations.h"
 #include "board/connection.h"
 #include "board/operator_message.h"
 #include "sim/simulated_backend.h"
-
-#include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <memory>
@@ -23,19 +23,6 @@ void Connect(const std::string& specText) {
     board::SetMessageSink([](std::string_view) {});
     board::OpenConnection();
 }
-
-template <typename Exchange>
-void TimeAboveFloor(benchmark::State& state, std::chrono::milliseconds floor, Exchange exchange) {
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        exchange();
-        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start - floor;
-        state.SetIterationTime(elapsed.count());
-    }
-    state.SetLabel("above " + std::to_string(floor.count()) + " ms floor");
-}
-
-const std::uint8_t kMakeE0High[] = {0xA6, 0x48, 0x01};
 
 void AcknowledgedSendCommand(benchmark::State& state) {
     Connect("");

@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
+  libftdi1-dev libusb-1.0-0-dev
 )
 
 missing=()

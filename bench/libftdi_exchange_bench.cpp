@@ -1,0 +1,46 @@
+// Time one board exchange takes beyond its 20 ms answer pause through libftdi
+// and the real-chip backend, in real time: over the emulated FT2232D when it
+// is preloaded in place of libusb (see README, "Benchmark"), else over the
+// board attached. Beside quillane-bench's figures on the simulated board, the
+// difference is what libftdi and the backend add.
+
+#include "exchange_timing.h"
+
+#include "board/board_operations.h"
+#include "board/connection.h"
+#include "board/operator_message.h"
+#include "driver/real_backend.h"
+
+#include <cstdio>
+
+namespace {
+
+void AcknowledgedSendCommandThroughLibftdi(benchmark::State& state) {
+    TimeAboveFloor(state, std::chrono::milliseconds(20), [] { board::SendCommand(kMakeE0High, 3); });
+}
+
+void ReadTempThroughLibftdi(benchmark::State& state) {
+    TimeAboveFloor(state, std::chrono::milliseconds(20), [] { benchmark::DoNotOptimize(board::ReadTemp()); });
+}
+
+}  // namespace
+
+BENCHMARK(AcknowledgedSendCommandThroughLibftdi)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(ReadTempThroughLibftdi)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5)->ReportAggregatesOnly(true);
+
+int main(int argc, char** argv) {
+    driver::InstallBackend(driver::MakeRealBackend());
+    board::SetMessageSink([](std::string_view) {});
+    board::OpenConnection();
+    if (board::deviceHandle == nullptr) {
+        std::fprintf(stderr, "%s: no chip at device index 1: attach the board, or preload the chip emulator "
+                             "(cmake --build <build dir> --target run-emulated-bench)\n", argv[0]);
+        return 2;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,22 @@
+#pragma once
+// How the emulated chip itself misbehaves, beyond the board behind it, set
+// from comma-separated key=value items such as "open=denied,eeprom=blank".
+
+#include <string>
+#include <string_view>
+
+namespace emu {
+
+struct ChipOptions {
+    bool openDenied = false;    // open=denied: no permission on the device node
+    bool claimBusy = false;     // claim=busy: another program holds both channels
+    bool driverStuck = false;   // driver=stuck: the kernel's serial driver will not let go
+    bool blankEeprom = false;   // eeprom=blank: erased, no valid image, no type byte
+    bool bitBang = false;       // mode=bitbang: both channels left in bit-bang mode
+};
+
+// Fills `options` from `text` (empty: all off), or returns false with `error`
+// naming the bad item.
+bool ParseChipOptions(std::string_view text, ChipOptions& options, std::string& error);
+
+}  // namespace emu

@@ -1,0 +1,92 @@
+#include "chip_emulator/eeprom_layout.h"
+
+
+namespace emu {
+namespace {
+
+constexpr std::size_t kBytes = kEepromWords * 2;
+constexpr std::size_t kStringsStart = 0x96;  // where FT2232 images keep their texts
+constexpr std::uint8_t kStringDescriptorType = 0x03;
+
+using Bytes = std::array<std::uint8_t, kBytes>;
+
+Bytes ToBytes(const EepromWords& words) {
+    Bytes bytes{};
+    for (std::size_t i = 0; i < kEepromWords; ++i) {
+        bytes[2 * i] = static_cast<std::uint8_t>(words[i] & 0xFF);
+        bytes[2 * i + 1] = static_cast<std::uint8_t>(words[i] >> 8);
+    }
+    return bytes;
+}
+
+EepromWords ToWords(const Bytes& bytes) {
+    EepromWords words{};
+    for (std::size_t i = 0; i < kEepromWords; ++i) {
+        words[i] = static_cast<std::uint16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
+    }
+    return words;
+}
+
+// FTDI's checksum over every word but the last, which holds it.
+std::uint16_t Checksum(const EepromWords& words) {
+    std::uint16_t checksum = 0xAAAA;
+    for (std::size_t i = 0; i + 1 < kEepromWords; ++i) {
+        checksum ^= words[i];
+        checksum = static_cast<std::uint16_t>(checksum << 1 | checksum >> 15);
+    }
+    return checksum;
+}
+
+// A text as a string descriptor at `at`, its place and length in the
+// header at `pointer`; returns where the next text goes.
+std::size_t PutText(Bytes& bytes, std::size_t pointer, std::size_t at, const std::string& text) {
+    const auto length = static_cast<std::uint8_t>(2 + 2 * text.size());
+    bytes[pointer] = static_cast<std::uint8_t>(at | 0x80);
+    bytes[pointer + 1] = length;
+    bytes[at] = length;
+    bytes[at + 1] = kStringDescriptorType;
+    for (std::size_t i = 0; i < text.size(); ++i) bytes[at + 2 + 2 * i] = static_cast<std::uint8_t>(text[i]);
+    return at + length;
+}
+
+std::string GetText(const Bytes& bytes, std::size_t pointer) {
+    const std::size_t at = bytes[pointer] & (kBytes - 1);
+    const std::size_t characters = bytes[pointer + 1] >= 2 ? (bytes[pointer + 1] - 2u) / 2u : 0u;
+    std::string text;
+    for (std::size_t i = 0; i < characters; ++i) text.push_back(static_cast<char>(bytes[(at + 2 + 2 * i) % kBytes]));
+    return text;
+}
+
+}  // namespace
+
+EepromWords FactoryImage() {
+    Bytes bytes{};
+    bytes[0x00] = 0x08;  // channel A: UART, VCP driver
+    bytes[0x01] = 0x08;  // channel B: likewise
+    bytes[0x02] = 0x03;  // vendor 0x0403
+    bytes[0x03] = 0x04;
+    bytes[0x04] = 0x10;  // product 0x6010
+    bytes[0x05] = 0x60;
+    bytes[0x07] = 0x05;  // release 0x0500
+    bytes[0x08] = 0x80;  // bus powered
+    bytes[0x09] = 50;    // 100 mA
+    bytes[0x0A] = 0x08;  // serial number used
+    bytes[0x0D] = 0x02;  // USB 2.0
+    std::size_t at = PutText(bytes, 0x0E, kStringsStart, "FTDI");
+    at = PutText(bytes, 0x10, at, "Dual RS232");
+    PutText(bytes, 0x12, at, "FTEMU001");
+    bytes[0x14] = 0x56;  // a 93C56
+    EepromWords words = ToWords(bytes);
+    words[kEepromWords - 1] = Checksum(words);
+    return words;
+}
+
+EepromIdentity ReadIdentity(const EepromWords& words) {
+    if (Checksum(words) != words[kEepromWords - 1]) return {};
+    const Bytes bytes = ToBytes(words);
+    constexpr std::uint8_t kUseSerial = 0x08;
+    return {GetText(bytes, 0x0E), GetText(bytes, 0x10), GetText(bytes, 0x12), (bytes[0x0A] & kUseSerial) != 0,
+            bytes[0x08], bytes[0x09]};
+}
+
+}  // namespace emu

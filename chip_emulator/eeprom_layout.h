@@ -1,0 +1,32 @@
+#pragma once
+// The FT2232D's EEPROM as the chip reads it at power-up: a 93C56 of 128
+// 16-bit words, with the identity (texts, power, serial number flag) the
+// chip then shows on USB when the image's checksum is valid.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace emu {
+
+inline constexpr std::size_t kEepromWords = 128;
+using EepromWords = std::array<std::uint16_t, kEepromWords>;
+
+struct EepromIdentity {
+    std::string manufacturer = "FTDI";
+    std::string product = "Dual RS232";
+    std::string serial;
+    bool hasSerial = false;
+    std::uint8_t configAttributes = 0x80;  // bus powered, no remote wake-up
+    std::uint8_t maxPower = 50;            // in 2 mA units
+};
+
+// The image a board's chip arrives with: FTDI's factory settings (both
+// channels UART with the VCP driver), serial number "FTEMU001", type 0x56.
+EepromWords FactoryImage();
+
+// What the chip takes from `words`: the image's values when its checksum is
+// valid, else the chip's built-in defaults (and no serial number).
+EepromIdentity ReadIdentity(const EepromWords& words);
+
+}  // namespace emu

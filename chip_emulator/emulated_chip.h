@@ -1,0 +1,62 @@
+#pragma once
+// An FT2232D as libusb sees it: descriptors, the vendor control requests
+// libftdi sends (reset, purge, latency timer, bit mode, modem status, EEPROM
+// read, write and erase), bulk OUT into a channel and bulk IN out of it, with
+// the two modem-status bytes at the start of every packet. Channel B has the
+// simulated board behind it; nothing is connected to channel A.
+
+#include "chip_emulator/chip_options.h"
+#include "chip_emulator/eeprom_layout.h"
+#include "chip_emulator/interface_claims.h"
+#include "chip_emulator/libusb_api.h"
+#include "sim/simulated_board.h"
+
+#include <array>
+#include <cstdint>
+
+namespace emu {
+
+class EmulatedChip {
+public:
+    EmulatedChip(const sim::BoardSpec& board, const ChipOptions& options);
+
+    bool Present() const { return present_; }
+    void Unplug() { present_ = false; }
+
+    const ChipOptions& Options() const { return options_; }
+    // Taken from the EEPROM when the chip was plugged in, as the chip does.
+    const EepromIdentity& Identity() const { return identity_; }
+    InterfaceClaims& Claims() { return claims_; }
+
+    // libusb results: the bytes moved, or a LIBUSB_ERROR code.
+    int Control(std::uint8_t requestType, std::uint8_t request, std::uint16_t value, std::uint16_t index,
+                std::uint8_t* data, std::uint16_t length);
+    int BulkOut(int channel, const std::uint8_t* data, int length);
+    int BulkIn(int channel, std::uint8_t* data, int length);
+
+    // libusb handles open on the chip.
+    void CountHandle(int change) { openHandles_ += change; }
+    int OpenHandles() const { return openHandles_; }
+
+    int BitMode(int channel) const { return bitMode_[channel]; }
+    int LatencyTimer(int channel) const { return latencyTimer_[channel]; }
+    const EepromWords& Eeprom() const { return eeprom_; }
+    const sim::SimulatedBoard& Board() const { return board_; }
+
+private:
+    int VendorOut(std::uint8_t request, std::uint16_t value, std::uint16_t index);
+    int VendorIn(std::uint8_t request, std::uint16_t index, std::uint8_t* data, std::uint16_t length);
+    void DiscardOutput(int channel);
+
+    ChipOptions options_;
+    EepromWords eeprom_;
+    EepromIdentity identity_;
+    InterfaceClaims claims_;
+    sim::SimulatedBoard board_;
+    std::array<int, 2> bitMode_{};
+    std::array<int, 2> latencyTimer_{16, 16};  // the chip's default, in ms
+    int openHandles_ = 0;
+    bool present_ = true;
+};
+
+}  // namespace emu

@@ -1,0 +1,35 @@
+#pragma once
+// The emulator's controls for tests and benchmarks, beyond libusb's
+// functions. Programs that merely preload the emulator do not link against
+// it: they look these up with dlsym(RTLD_DEFAULT, name).
+
+#include <stddef.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+struct QuillaneEmulatorState {
+    int present;
+    int openHandles;           // libusb handles open on the chip
+    int claimed[2];            // channel A, channel B
+    int kernelDriverBound[2];  // the kernel's serial driver holds the channel
+    int bitMode[2];
+    int latencyTimer[2];
+};
+
+// Unplugs any chip and plugs in a fresh one. `boardSpec` is the simulated
+// board's key=value text (`absent`: no chip), `chipOptions` the emulator's
+// own (see chip_options.h). Returns 0, or -1 with the fault on stderr.
+int quillane_emulator_plug(const char* boardSpec, const char* chipOptions);
+void quillane_emulator_unplug(void);
+// All zero when nothing is plugged in.
+void quillane_emulator_state(struct QuillaneEmulatorState* state);
+// Copy up to `size` bytes and return how many there are in all: every byte
+// the board received, and the EEPROM's 256 bytes.
+size_t quillane_emulator_board_log(unsigned char* buffer, size_t size);
+size_t quillane_emulator_eeprom(unsigned char* buffer, size_t size);
+
+#ifdef __cplusplus
+}
+#endif

@@ -1,0 +1,49 @@
+#include "chip_emulator/interface_claims.h"
+
+#include "chip_emulator/libusb_api.h"
+
+namespace emu {
+
+InterfaceClaims::InterfaceClaims(bool heldElsewhere, bool driverStuck)
+    : heldElsewhere_(heldElsewhere), driverStuck_(driverStuck) {}
+
+int InterfaceClaims::DetachKernelDriver(int interface) {
+    if (!Exists(interface) || !interfaces_[interface].kernelDriver) return LIBUSB_ERROR_NOT_FOUND;
+    if (driverStuck_) return LIBUSB_ERROR_BUSY;
+    interfaces_[interface].kernelDriver = false;
+    return LIBUSB_SUCCESS;
+}
+
+int InterfaceClaims::Claim(int interface, const void* owner, bool autoDetach) {
+    if (!Exists(interface)) return LIBUSB_ERROR_NOT_FOUND;
+    Interface& claimed = interfaces_[interface];
+    if (claimed.owner == owner) return LIBUSB_SUCCESS;
+    if (heldElsewhere_ || claimed.owner != nullptr) return LIBUSB_ERROR_BUSY;
+    if (claimed.kernelDriver) {
+        if (!autoDetach || driverStuck_) return LIBUSB_ERROR_BUSY;
+        claimed.kernelDriver = false;
+        claimed.rebindOnRelease = true;
+    }
+    claimed.owner = owner;
+    return LIBUSB_SUCCESS;
+}
+
+int InterfaceClaims::Release(int interface, const void* owner) {
+    if (!Exists(interface) || interfaces_[interface].owner != owner) return LIBUSB_ERROR_NOT_FOUND;
+    Interface& released = interfaces_[interface];
+    released.owner = nullptr;
+    if (released.rebindOnRelease) released.kernelDriver = true;
+    released.rebindOnRelease = false;
+    return LIBUSB_SUCCESS;
+}
+
+// The kernel drops a closed handle's claims; libusb binds no driver again.
+void InterfaceClaims::ReleaseAll(const void* owner) {
+    for (Interface& interface : interfaces_) {
+        if (interface.owner != owner) continue;
+        interface.owner = nullptr;
+        interface.rebindOnRelease = false;
+    }
+}
+
+}  // namespace emu

@@ -1,0 +1,40 @@
+#pragma once
+// Who holds each of the chip's two interfaces: the kernel's serial driver
+// (bound to both when the chip is plugged in) or one libusb handle, with
+// libusb's rules for detaching the driver, claiming and releasing.
+
+#include <array>
+
+namespace emu {
+
+class InterfaceClaims {
+public:
+    // `heldElsewhere`: another program has claimed both interfaces.
+    // `driverStuck`: the kernel's driver refuses to be detached.
+    InterfaceClaims(bool heldElsewhere, bool driverStuck);
+
+    // libusb result codes.
+    int DetachKernelDriver(int interface);
+    int Claim(int interface, const void* owner, bool autoDetach);
+    int Release(int interface, const void* owner);
+    // A handle closed with interfaces still claimed.
+    void ReleaseAll(const void* owner);
+
+    bool Claimed(int interface) const { return interfaces_[interface].owner != nullptr; }
+    bool KernelDriverBound(int interface) const { return interfaces_[interface].kernelDriver; }
+
+private:
+    struct Interface {
+        const void* owner = nullptr;
+        bool kernelDriver = true;
+        bool rebindOnRelease = false;  // detached by the claim, with auto-detach on
+    };
+
+    static bool Exists(int interface) { return interface >= 0 && interface < 2; }
+
+    std::array<Interface, 2> interfaces_;
+    bool heldElsewhere_;
+    bool driverStuck_;
+};
+
+}  // namespace emu

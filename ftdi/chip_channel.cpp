@@ -1,0 +1,145 @@
+#include "ftdi/chip_channel.h"
+
+#include "driver/clock.h"
+#include "ftdi/eeprom_programming.h"
+#include "ftdi/error_report.h"
+
+#include <libusb.h>
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <vector>
+
+namespace ftdi {
+namespace {
+
+using std::chrono::microseconds;
+using std::chrono::milliseconds;
+
+constexpr auto kPollPause = milliseconds(1);
+// Bounds one queue-status call against a chip that never stops sending.
+constexpr int kMaxPacketsPerDrain = 64;
+
+int ClampToInt(DWORD value) { return static_cast<int>(std::min<DWORD>(value, INT_MAX)); }
+
+int MillisecondsLeft(driver::Clock::TimePoint deadline, driver::Clock::TimePoint now) {
+    if (now >= deadline) return 0;
+    return static_cast<int>(std::chrono::ceil<milliseconds>(deadline - now).count());
+}
+
+}  // namespace
+
+ChipChannel::ChipChannel(Context context, std::string name) : context_(std::move(context)), name_(std::move(name)) {}
+
+ChipChannel::~ChipChannel() { ftdi_usb_close(context_.get()); }
+
+FT_STATUS ChipChannel::SetTimeouts(DWORD readMs, DWORD writeMs) {
+    if (lost_) return FT_IO_ERROR;
+    readTimeoutMs_ = readMs;
+    writeTimeoutMs_ = writeMs;
+    return FT_OK;
+}
+
+FT_STATUS ChipChannel::Purge(DWORD mask) {
+    if (lost_) return FT_IO_ERROR;
+    if ((mask & FT_PURGE_RX) == 0) return FT_OK;
+    received_.clear();
+    const int status = ftdi_tciflush(context_.get());
+    if (status == 0) return FT_OK;
+    Fail("purging the receive buffer of", LibftdiError(context_.get(), status));
+    return FT_IO_ERROR;
+}
+
+FT_STATUS ChipChannel::GetQueueStatus(DWORD* bytesWaiting) {
+    if (lost_ || !Drain()) return FT_IO_ERROR;
+    *bytesWaiting = static_cast<DWORD>(received_.size());
+    return FT_OK;
+}
+
+FT_STATUS ChipChannel::Read(void* buffer, DWORD wanted, DWORD* bytesRead) {
+    if (lost_) return FT_IO_ERROR;
+    driver::Clock& clock = driver::CurrentClock();
+    const auto deadline = clock.Now() + milliseconds(readTimeoutMs_);
+    // libftdi's read returns as soon as the chip has nothing, so wait here.
+    while (received_.size() < wanted) {
+        const int moved = Poll(MillisecondsLeft(deadline, clock.Now()));
+        if (moved < 0) return FT_IO_ERROR;
+        if (moved > 0) continue;
+        const auto now = clock.Now();
+        if (now >= deadline) break;
+        clock.SleepFor(std::min<microseconds>(kPollPause, std::chrono::ceil<microseconds>(deadline - now)));
+    }
+    const auto count = static_cast<std::ptrdiff_t>(std::min<std::size_t>(wanted, received_.size()));
+    std::copy_n(received_.begin(), count, static_cast<std::uint8_t*>(buffer));
+    received_.erase(received_.begin(), received_.begin() + count);
+    *bytesRead = static_cast<DWORD>(count);
+    return FT_OK;
+}
+
+FT_STATUS ChipChannel::Write(const void* buffer, DWORD count, DWORD* bytesWritten) {
+    if (lost_) return FT_IO_ERROR;
+    if (count > INT_MAX) return FT_INVALID_PARAMETER;
+    context_->usb_write_timeout = ClampToInt(writeTimeoutMs_);  // libftdi has no setter for it
+    const auto* bytes = static_cast<const unsigned char*>(buffer);
+    const int sent = ftdi_write_data(context_.get(), bytes, static_cast<int>(count));
+    if (sent != static_cast<int>(count)) {
+        Fail("writing to", LibftdiError(context_.get(), sent));
+        return FT_IO_ERROR;
+    }
+    *bytesWritten = count;
+    return FT_OK;
+}
+
+FT_STATUS ChipChannel::EeProgram(const FT_PROGRAM_DATA& data) {
+    if (lost_) return FT_IO_ERROR;
+    const std::string fault = ProgramEeprom(context_.get(), data);
+    if (fault.empty()) return FT_OK;
+    Fail("programming the EEPROM of", fault);
+    return FT_EEPROM_WRITE_FAILED;
+}
+
+// Moves at most one USB packet from the chip into the receive buffer and
+// returns how many bytes it held, 0 when the chip had nothing within
+// `timeoutMs`, or -1 on failure. The read chunk is one packet (set at open),
+// so a read that times out has received nothing that could be lost.
+int ChipChannel::Poll(int timeoutMs) {
+    ftdi_context* context = context_.get();
+    context->usb_read_timeout = std::max(timeoutMs, 1);  // libusb takes 0 as "wait for ever"
+    unsigned char first = 0;
+    const int got = ftdi_read_data(context, &first, 1);
+    if (got == 0 || got == LIBUSB_ERROR_TIMEOUT) return 0;
+    if (got < 0) {
+        Fail("reading from", LibftdiError(context, got));
+        return -1;
+    }
+    received_.push_back(first);
+    // The rest of that packet waits in libftdi's buffer; asking for exactly
+    // that much takes it without another USB transfer.
+    std::vector<unsigned char> rest(context->readbuffer_remaining);
+    if (!rest.empty()) ftdi_read_data(context, rest.data(), static_cast<int>(rest.size()));
+    received_.insert(received_.end(), rest.begin(), rest.end());
+    return 1 + static_cast<int>(rest.size());
+}
+
+// Takes in whatever the chip holds right now.
+bool ChipChannel::Drain() {
+    for (int packet = 0; packet < kMaxPacketsPerDrain; ++packet) {
+        const int moved = Poll(1);
+        if (moved < 0) return false;
+        if (moved == 0) return true;
+    }
+    return true;
+}
+
+// One line per failure. A chip that no longer answers even its modem status
+// has gone; from then on every call fails quietly.
+void ChipChannel::Fail(std::string_view action, const std::string& reason) {
+    unsigned short modemStatus = 0;
+    lost_ = ftdi_poll_modem_status(context_.get(), &modemStatus) < 0;
+    const char* advice = lost_ ? "the chip no longer answers: was the board unplugged? plug it in and restart"
+                               : "check that the board is powered and its firmware runs";
+    ReportError(std::string(action) + " " + name_ + " failed: " + reason + "; " + advice);
+}
+
+}  // namespace ftdi

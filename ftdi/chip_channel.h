@@ -1,0 +1,47 @@
+#pragma once
+// One open channel of a chip, driven through libftdi with the behaviour the
+// driver operations promise: reads wait for the wanted count or the read
+// time-out, the queue status counts bytes received and not yet read (kept in
+// a receive buffer of our own), writes send every byte or fail. Once the chip
+// stops answering (unplugged) every call fails, without touching it again.
+
+#include "driver/ft_driver.h"
+#include "ftdi/libftdi_context.h"
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+
+namespace ftdi {
+
+class ChipChannel {
+public:
+    // `context` has the channel open; `name` is how error lines call it.
+    ChipChannel(Context context, std::string name);
+    // Releases the channel, which gives it back to the kernel's serial driver.
+    ~ChipChannel();
+    ChipChannel(const ChipChannel&) = delete;
+    ChipChannel& operator=(const ChipChannel&) = delete;
+
+    FT_STATUS SetTimeouts(DWORD readMs, DWORD writeMs);
+    FT_STATUS Purge(DWORD mask);
+    FT_STATUS GetQueueStatus(DWORD* bytesWaiting);
+    FT_STATUS Read(void* buffer, DWORD wanted, DWORD* bytesRead);
+    FT_STATUS Write(const void* buffer, DWORD count, DWORD* bytesWritten);
+    FT_STATUS EeProgram(const FT_PROGRAM_DATA& data);
+
+private:
+    int Poll(int timeoutMs);
+    bool Drain();
+    void Fail(std::string_view action, const std::string& reason);
+
+    Context context_;
+    std::string name_;
+    std::deque<std::uint8_t> received_;
+    DWORD readTimeoutMs_ = 0;       // until set: a read returns what has arrived
+    DWORD writeTimeoutMs_ = 5000;   // until set: libftdi's own default
+    bool lost_ = false;
+};
+
+}  // namespace ftdi

@@ -1,0 +1,110 @@
+#include "ftdi/device_list.h"
+
+#include "ftdi/error_report.h"
+#include "ftdi/libftdi_context.h"
+
+#include <libusb.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace ftdi {
+namespace {
+
+constexpr int kMaxChannels = 4;  // libftdi selects channels A to D
+
+// The chip generation by its release number, as libftdi tells them apart.
+std::string ChipName(std::uint16_t bcdDevice) {
+    switch (bcdDevice) {
+    case 0x0200: return "FT232AM";
+    case 0x0400: return "FT232BM";
+    case 0x0500: return "FT2232C/D";
+    case 0x0600: return "FT232R";
+    case 0x0700: return "FT2232H";
+    case 0x0800: return "FT4232H";
+    case 0x0900: return "FT232H";
+    case 0x1000: return "FT230X";
+    default: {
+        char name[24];
+        std::snprintf(name, sizeof name, "FTDI chip 0x%04X", bcdDevice);
+        return name;
+    }
+    }
+}
+
+// A channel is an interface of the chip's one configuration.
+int CountChannels(libusb_device* device) {
+    libusb_config_descriptor* config = nullptr;
+    if (libusb_get_config_descriptor(device, 0, &config) < 0) return 1;
+    const int channels = std::clamp<int>(config->bNumInterfaces, 1, kMaxChannels);
+    libusb_free_config_descriptor(config);
+    return channels;
+}
+
+struct ChipStrings {
+    std::string description;
+    std::string serialNumber;
+};
+
+// libftdi opens the device for this without claiming any channel. A chip
+// with no serial number fails the serial read; the description stays.
+ChipStrings ReadStrings(ftdi_context* context, const ChannelSlot& slot, int index) {
+    char description[128] = {};
+    char serial[128] = {};
+    const int status = ftdi_usb_get_strings(context, slot.device, nullptr, 0, description, sizeof description, serial,
+                                            sizeof serial);
+    constexpr int kOpenFailed = -4;
+    if (status == kOpenFailed) {
+        ReportError("cannot read the description of " + DescribeChannel(slot, index) + ": " +
+                    LibftdiError(context, status) + "; " + OpenFailureAdvice(status));
+    }
+    return {description, serial};
+}
+
+}  // namespace
+
+DeviceList::DeviceList(ftdi_context* context) {
+    status_ = ftdi_usb_find_all(context, &list_, 0, 0);  // 0, 0: libftdi's own FTDI ids
+    for (ftdi_device_list* node = list_; node != nullptr; node = node->next) AddChip(node->dev);
+}
+
+DeviceList::~DeviceList() { ftdi_list_free(&list_); }
+
+void DeviceList::AddChip(libusb_device* device) {
+    libusb_device_descriptor descriptor{};
+    libusb_get_device_descriptor(device, &descriptor);
+    const int channels = CountChannels(device);
+    for (int channel = 0; channel < channels; ++channel) {
+        channels_.push_back({device, channel, ChipName(descriptor.bcdDevice), libusb_get_bus_number(device),
+                             libusb_get_device_address(device)});
+    }
+}
+
+std::string DescribeChannel(const ChannelSlot& slot, int index) {
+    return slot.chip + " channel " + static_cast<char>('A' + slot.channel) + " (index " + std::to_string(index) +
+           ", USB bus " + std::to_string(slot.bus) + " device " + std::to_string(slot.address) + ")";
+}
+
+std::vector<driver::DeviceInfo> ListDevices() {
+    const Context context(ftdi_new());
+    if (!context) {
+        ReportError("cannot list FTDI devices: libusb could not start");
+        return {};
+    }
+    const DeviceList list(context.get());
+    if (list.Status() < 0) {
+        ReportError("cannot list FTDI devices: " + LibftdiError(context.get(), list.Status()));
+        return {};
+    }
+    std::vector<driver::DeviceInfo> devices;
+    ChipStrings strings;
+    for (const ChannelSlot& slot : list.Channels()) {
+        const int index = static_cast<int>(devices.size());
+        if (slot.channel == 0) strings = ReadStrings(context.get(), slot, index);
+        devices.push_back({index, slot.chip, static_cast<char>('A' + slot.channel), strings.serialNumber,
+                           strings.description});
+    }
+    return devices;
+}
+
+}  // namespace ftdi

@@ -1,0 +1,52 @@
+#pragma once
+// The driver's device list on libftdi: every FTDI chip libftdi finds with its
+// default vendor and product ids, in the order it enumerates them, each
+// channel of a multi-channel chip counted as its own device (channel A
+// first). Building the list reads descriptors only: it never claims a channel
+// or detaches a driver.
+
+#include "driver/driver_backend.h"
+
+#include <ftdi.h>
+
+#include <string>
+#include <vector>
+
+namespace ftdi {
+
+struct ChannelSlot {
+    libusb_device* device = nullptr;  // referenced by the list that holds the slot
+    int channel = 0;                  // 0 is channel A
+    std::string chip;                 // e.g. "FT2232C/D"
+    int bus = 0;
+    int address = 0;
+};
+
+class DeviceList {
+public:
+    // Enumerates with `context`, which must outlive the list.
+    explicit DeviceList(ftdi_context* context);
+    ~DeviceList();
+    DeviceList(const DeviceList&) = delete;
+    DeviceList& operator=(const DeviceList&) = delete;
+
+    // libftdi's result: the number of chips, or negative on failure.
+    int Status() const { return status_; }
+    const std::vector<ChannelSlot>& Channels() const { return channels_; }
+
+private:
+    void AddChip(libusb_device* device);
+
+    ftdi_device_list* list_ = nullptr;
+    std::vector<ChannelSlot> channels_;
+    int status_ = 0;
+};
+
+// How error lines name a device: "FT2232C/D channel B (index 1, USB bus 1 device 4)".
+std::string DescribeChannel(const ChannelSlot& slot, int index);
+
+// The device list with each chip's description and serial number, read from
+// its string descriptors without claiming it.
+std::vector<driver::DeviceInfo> ListDevices();
+
+}  // namespace ftdi

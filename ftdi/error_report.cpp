@@ -1,0 +1,49 @@
+#include "ftdi/error_report.h"
+
+#include <cerrno>
+#include <cstdio>
+
+namespace ftdi {
+namespace {
+
+ErrorSink& Sink() {
+    static ErrorSink sink;
+    return sink;
+}
+
+}  // namespace
+
+void SetErrorSink(ErrorSink sink) { Sink() = std::move(sink); }
+
+void ReportError(std::string_view line) {
+    if (Sink()) {
+        Sink()(line);
+        return;
+    }
+    std::fprintf(stderr, "%s: %.*s\n", program_invocation_short_name, static_cast<int>(line.size()), line.data());
+}
+
+std::string LibftdiError(ftdi_context* context, int code) {
+    const char* text = context != nullptr ? ftdi_get_error_string(context) : nullptr;
+    return std::string(text != nullptr ? text : "libftdi gave no reason") + " (" + std::to_string(code) + ")";
+}
+
+// The codes are ftdi_usb_open_dev's, as libftdi 1.5 documents them.
+std::string OpenFailureAdvice(int code) {
+    switch (code) {
+    case -4:
+    case -8:
+        return "access denied? install the udev rule (see README, \"Hardware\") and plug the board in again";
+    case -3:
+    case -5:
+        return "channel busy: another program, or the kernel's serial driver ftdi_sio, holds it; close that "
+               "program (a terminal on its /dev/ttyUSB port, for instance)";
+    case -6:
+    case -7:
+        return "the chip did not answer its set-up requests: plug the board in again";
+    default:
+        return "the chip's USB descriptors could not be read: plug the board in again";
+    }
+}
+
+}  // namespace ftdi

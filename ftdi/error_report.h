@@ -1,0 +1,27 @@
+#pragma once
+// Why a chip could not be used, one line per failure on standard error, so a
+// user can tell what lies behind the operator's "Error: Could not open a
+// device". The operator's messages are not these.
+
+#include <ftdi.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace ftdi {
+
+using ErrorSink = std::function<void(std::string_view line)>;
+
+// Tests collect the lines; with no sink they go to standard error, after the
+// program's name. Pass nullptr to go back to standard error.
+void SetErrorSink(ErrorSink sink);
+void ReportError(std::string_view line);
+
+// libftdi's own text for its last failure, with the code it returned.
+std::string LibftdiError(ftdi_context* context, int code);
+
+// What to check when ftdi_usb_open_dev fails with `code`.
+std::string OpenFailureAdvice(int code);
+
+}  // namespace ftdi

@@ -1,0 +1,62 @@
+#include "ftdi/libftdi_backend.h"
+
+#include "driver/real_backend.h"
+#include "ftdi/channel_open.h"
+#include "ftdi/device_list.h"
+
+namespace ftdi {
+
+std::vector<driver::DeviceInfo> LibftdiBackend::ListDevices() { return ftdi::ListDevices(); }
+
+FT_STATUS LibftdiBackend::Open(int deviceIndex, FT_HANDLE* handle) {
+    std::unique_ptr<ChipChannel> channel = OpenChannel(deviceIndex);
+    if (!channel) return FT_DEVICE_NOT_OPENED;
+    *handle = channel.get();
+    channels_.push_back(std::move(channel));
+    return FT_OK;
+}
+
+ChipChannel* LibftdiBackend::Find(FT_HANDLE handle) {
+    for (const auto& channel : channels_) {
+        if (channel.get() == handle) return channel.get();
+    }
+    return nullptr;
+}
+
+FT_STATUS LibftdiBackend::SetTimeouts(FT_HANDLE handle, DWORD readMs, DWORD writeMs) {
+    ChipChannel* channel = Find(handle);
+    return channel != nullptr ? channel->SetTimeouts(readMs, writeMs) : FT_INVALID_HANDLE;
+}
+
+FT_STATUS LibftdiBackend::Purge(FT_HANDLE handle, DWORD mask) {
+    ChipChannel* channel = Find(handle);
+    return channel != nullptr ? channel->Purge(mask) : FT_INVALID_HANDLE;
+}
+
+FT_STATUS LibftdiBackend::GetQueueStatus(FT_HANDLE handle, DWORD* bytesWaiting) {
+    ChipChannel* channel = Find(handle);
+    return channel != nullptr ? channel->GetQueueStatus(bytesWaiting) : FT_INVALID_HANDLE;
+}
+
+FT_STATUS LibftdiBackend::Read(FT_HANDLE handle, void* buffer, DWORD wanted, DWORD* bytesRead) {
+    ChipChannel* channel = Find(handle);
+    return channel != nullptr ? channel->Read(buffer, wanted, bytesRead) : FT_INVALID_HANDLE;
+}
+
+FT_STATUS LibftdiBackend::Write(FT_HANDLE handle, const void* buffer, DWORD count, DWORD* bytesWritten) {
+    ChipChannel* channel = Find(handle);
+    return channel != nullptr ? channel->Write(buffer, count, bytesWritten) : FT_INVALID_HANDLE;
+}
+
+FT_STATUS LibftdiBackend::EeProgram(FT_HANDLE handle, const FT_PROGRAM_DATA& data) {
+    ChipChannel* channel = Find(handle);
+    return channel != nullptr ? channel->EeProgram(data) : FT_INVALID_HANDLE;
+}
+
+}  // namespace ftdi
+
+namespace driver {
+
+std::unique_ptr<DriverBackend> MakeRealBackend() { return std::make_unique<ftdi::LibftdiBackend>(); }
+
+}  // namespace driver

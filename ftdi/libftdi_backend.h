@@ -1,0 +1,31 @@
+#pragma once
+// The driver backend for real FTDI chips, on libftdi1. Handles are the open
+// channels; they stay open until the backend goes, at the end of the program,
+// which gives each channel back to the kernel's serial driver.
+
+#include "driver/driver_backend.h"
+#include "ftdi/chip_channel.h"
+
+#include <memory>
+#include <vector>
+
+namespace ftdi {
+
+class LibftdiBackend final : public driver::DriverBackend {
+public:
+    std::vector<driver::DeviceInfo> ListDevices() override;
+    FT_STATUS Open(int deviceIndex, FT_HANDLE* handle) override;
+    FT_STATUS SetTimeouts(FT_HANDLE handle, DWORD readMs, DWORD writeMs) override;
+    FT_STATUS Purge(FT_HANDLE handle, DWORD mask) override;
+    FT_STATUS GetQueueStatus(FT_HANDLE handle, DWORD* bytesWaiting) override;
+    FT_STATUS Read(FT_HANDLE handle, void* buffer, DWORD wanted, DWORD* bytesRead) override;
+    FT_STATUS Write(FT_HANDLE handle, const void* buffer, DWORD count, DWORD* bytesWritten) override;
+    FT_STATUS EeProgram(FT_HANDLE handle, const FT_PROGRAM_DATA& data) override;
+
+private:
+    ChipChannel* Find(FT_HANDLE handle);
+
+    std::vector<std::unique_ptr<ChipChannel>> channels_;
+};
+
+}  // namespace ftdi

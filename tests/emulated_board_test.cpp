@@ -1,0 +1,99 @@
+// The board link end to end through libftdi and the emulated chip.
+
+#include "board_operation_cases.h"
+#include "emulated_chip_fixture.h"
+
+#include <chrono>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+int Send(const std::vector<std::uint8_t>& payload) { return board::SendCommand(payload.data(), payload.size()); }
+
+}  // namespace
+
+using EmulatedBoard = EmulatedChipFixture;
+
+TEST_F(EmulatedBoard, EveryOperationSendsItsFrameAndDecodesTheReply) {
+    for (const OperationCase& op : Operations()) {
+        ConnectChip();
+        EXPECT_EQ(op.run(), op.result) << op.name;
+        EXPECT_EQ(emulator.BoardLog(), op.frame) << op.name;
+        EXPECT_TRUE(messages.empty()) << op.name;
+        EXPECT_TRUE(errors.empty()) << op.name;
+    }
+}
+
+TEST_F(EmulatedBoard, AcknowledgementAndTimeoutPaths) {
+    const struct {
+        const char* spec;
+        int result;
+        Messages messages;
+        std::chrono::microseconds duration;
+    } cases[] = {
+        {"ack=0x55", 1, {}, 20ms},
+        {"ack=0xAA", 0, {}, 20ms},
+        {"ack=none", 0, {"Timeout occurred"}, 220ms},
+    };
+    for (const auto& c : cases) {
+        ConnectChip(c.spec);
+        const auto before = clock.Elapsed();
+        EXPECT_EQ(Send({0xA6, 0x48, 0x01}), c.result) << c.spec;
+        EXPECT_EQ(messages, c.messages) << c.spec;
+        EXPECT_EQ(clock.Elapsed() - before, c.duration) << c.spec;
+    }
+}
+
+TEST_F(EmulatedBoard, StaleBytesAreNeverTakenForTheAck) {
+    // The unread reply of Read A0 (its value byte 0x55) and ten filler bytes
+    // wait when a command the board ignores goes out.
+    ConnectChip("a0=0x55,extra=10");
+    ASSERT_EQ(Send({0xA5, 0x28}), 1);
+    EXPECT_EQ(Send({0xB0}), 0);
+    EXPECT_EQ(messages, Messages{"Timeout occurred"});
+}
+
+TEST_F(EmulatedBoard, AnswersLongerThanOnePacketArriveWhole) {
+    // Ack, six ID bytes and 150 filler bytes: three USB packets, each with its
+    // own modem-status bytes, none of which may reach the caller.
+    ConnectChip("id=ABCDEF,extra=150");
+    ASSERT_EQ(Send({0xA7}), 1);
+    DWORD waiting = 0;
+    ASSERT_EQ(FT_GetQueueStatus(board::deviceHandle, &waiting), FT_OK);
+    EXPECT_EQ(waiting, 156u);
+    std::vector<std::uint8_t> rest(waiting);
+    DWORD got = 0;
+    ASSERT_EQ(FT_Read(board::deviceHandle, rest.data(), waiting, &got), FT_OK);
+    std::vector<std::uint8_t> expected = {'A', 'B', 'C', 'D', 'E', 'F'};
+    expected.resize(156, 0xFF);
+    EXPECT_EQ(rest, expected);
+}
+
+TEST_F(EmulatedBoard, PurgeDiscardsWhatTheChipAndTheBackendHold) {
+    // After the ack read part of the answer waits in the backend's buffer,
+    // the rest in the chip.
+    ConnectChip("extra=150");
+    ASSERT_EQ(Send({0xA7}), 1);
+    ASSERT_EQ(FT_Purge(board::deviceHandle, FT_PURGE_RX), FT_OK);
+    DWORD waiting = 0;
+    ASSERT_EQ(FT_GetQueueStatus(board::deviceHandle, &waiting), FT_OK);
+    EXPECT_EQ(waiting, 0u);
+}
+
+TEST_F(EmulatedBoard, ShortReplyFailsTheReplyRead) {
+    ConnectChip("reply=short");
+    EXPECT_EQ(board::ReadAdCh5(), std::nullopt);
+    EXPECT_EQ(messages, Messages{kReplyFailed});
+    EXPECT_TRUE(errors.empty()) << "a board that says too little is no driver failure";
+}
+
+TEST_F(EmulatedBoard, RefusedWriteFailsTheOperationWithOneErrorLine) {
+    ConnectChip("write=refuse");
+    EXPECT_FALSE(board::MakeE0High());
+    EXPECT_EQ(messages, Messages{"Torvane module not responding to commands.(125)"});
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("writing to FT2232C/D channel B (index 1"), std::string::npos) << errors[0];
+    DWORD waiting = 0;
+    EXPECT_EQ(FT_GetQueueStatus(board::deviceHandle, &waiting), FT_OK) << "the chip itself is still there";
+}

@@ -1,0 +1,145 @@
+#include "board/board_operations.h"
+#include "emulated_chip_fixture.h"
+
+#include <chrono>
+#include <memory>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const std::vector<std::uint8_t> kMakeE0HighFrame = {0x03, 0xA6, 0x48, 0x01, 0xEC};
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+}  // namespace
+
+using LibftdiBackend = EmulatedChipFixture;
+
+TEST_F(LibftdiBackend, OneChipIsTwoDevicesListedFromDescriptorsOnly) {
+    emulator.Plug();
+    const std::vector<driver::DeviceInfo> devices = driver::MakeRealBackend()->ListDevices();
+    ASSERT_EQ(devices.size(), 2u);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(devices[i].index, i);
+        EXPECT_EQ(devices[i].chip, "FT2232C/D");
+        EXPECT_EQ(devices[i].channel, 'A' + i);
+        EXPECT_EQ(devices[i].serialNumber, "FTEMU001");
+        EXPECT_EQ(devices[i].description, "Dual RS232");
+    }
+    const QuillaneEmulatorState state = emulator.State();
+    EXPECT_EQ(state.openHandles, 0);
+    for (int channel = 0; channel < 2; ++channel) {
+        EXPECT_EQ(state.claimed[channel], 0) << channel;
+        EXPECT_EQ(state.kernelDriverBound[channel], 1) << channel;
+    }
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(LibftdiBackend, ListingWithoutAccessStillCountsEveryChannel) {
+    emulator.Plug("", "open=denied");
+    const std::vector<driver::DeviceInfo> devices = driver::MakeRealBackend()->ListDevices();
+    ASSERT_EQ(devices.size(), 2u);
+    EXPECT_EQ(devices[1].channel, 'B');
+    EXPECT_EQ(devices[1].description, "");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(Contains(errors[0], "install the udev rule")) << errors[0];
+}
+
+TEST_F(LibftdiBackend, IndexOneOpensChannelBAlone) {
+    ConnectChip("", "mode=bitbang");
+    ASSERT_NE(board::deviceHandle, nullptr);
+    EXPECT_TRUE(board::MakeE0High());
+    EXPECT_EQ(emulator.BoardLog(), kMakeE0HighFrame);
+
+    const QuillaneEmulatorState state = emulator.State();
+    EXPECT_EQ(state.claimed[0], 0);
+    EXPECT_EQ(state.claimed[1], 1);
+    EXPECT_EQ(state.kernelDriverBound[0], 1) << "channel A keeps its serial driver";
+    EXPECT_EQ(state.kernelDriverBound[1], 0);
+    EXPECT_EQ(state.bitMode[0], 1) << "channel A is left alone";
+    EXPECT_EQ(state.bitMode[1], 0) << "bit mode reset, so the EEPROM's FIFO mode is in force";
+    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(LibftdiBackend, ClosingGivesChannelBBackToTheKernelDriver) {
+    ConnectChip();
+    driver::InstallBackend(nullptr);  // what the end of the program does
+    const QuillaneEmulatorState state = emulator.State();
+    EXPECT_EQ(state.openHandles, 0);
+    EXPECT_EQ(state.claimed[1], 0);
+    EXPECT_EQ(state.kernelDriverBound[1], 1);
+}
+
+TEST_F(LibftdiBackend, IndexZeroReachesNothing) {
+    emulator.Plug();
+    driver::InstallBackend(driver::MakeRealBackend());
+    FT_HANDLE handle = nullptr;
+    ASSERT_EQ(FT_Open(0, &handle), FT_OK);
+    FT_SetTimeouts(handle, 200, 200);
+    DWORD count = 0;
+    EXPECT_EQ(FT_Write(handle, kMakeE0HighFrame.data(), 5, &count), FT_OK);
+    std::uint8_t ack = 0;
+    EXPECT_EQ(FT_Read(handle, &ack, 1, &count), FT_OK);
+    EXPECT_EQ(count, 0u);
+    EXPECT_EQ(clock.Elapsed(), 200ms) << "the read waited out its time-out";
+    EXPECT_TRUE(emulator.BoardLog().empty());
+}
+
+TEST_F(LibftdiBackend, FailedOpenLeavesTheHandleNullAndSaysWhatToCheck) {
+    const struct {
+        int index;
+        const char* board;
+        const char* chip;
+        const char* check;
+    } cases[] = {
+        {1, "absent", "", "no FTDI device at index 1 (0 found)"},
+        {2, "", "", "no FTDI device at index 2 (2 found)"},
+        {1, "", "open=denied", "install the udev rule"},
+        {1, "", "claim=busy", "another program, or the kernel's serial driver ftdi_sio, holds it"},
+        {1, "", "driver=stuck", "another program, or the kernel's serial driver ftdi_sio, holds it"},
+    };
+    for (const auto& c : cases) {
+        emulator.Plug(c.board, c.chip);
+        errors.clear();
+        driver::InstallBackend(driver::MakeRealBackend());
+        FT_HANDLE handle = &errors;  // anything but null
+        EXPECT_NE(FT_Open(c.index, &handle), FT_OK) << c.check;
+        EXPECT_EQ(handle, nullptr) << c.check;
+        ASSERT_EQ(errors.size(), 1u) << c.check;
+        EXPECT_TRUE(Contains(errors[0], c.check)) << errors[0];
+        EXPECT_EQ(emulator.State().openHandles, 0) << c.check;
+    }
+}
+
+TEST_F(LibftdiBackend, UnplugFailsEveryLaterCallAtOnceThenOpeningFails) {
+    ConnectChip();
+    ASSERT_TRUE(board::MakeE0High());
+    emulator.Unplug();
+    const auto before = clock.Elapsed();
+
+    EXPECT_EQ(board::ReadTemp(), std::nullopt);
+    EXPECT_EQ(messages, (std::vector<std::string>{"Torvane module not responding to commands.(1284)"}));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(Contains(errors[0], "was the board unplugged?")) << errors[0];
+
+    FT_HANDLE handle = board::deviceHandle;
+    DWORD count = 0;
+    std::uint8_t byte = 0;
+    const FT_PROGRAM_DATA record{};
+    EXPECT_NE(FT_SetTimeouts(handle, 200, 200), FT_OK);
+    EXPECT_NE(FT_Purge(handle, FT_PURGE_RX), FT_OK);
+    EXPECT_NE(FT_GetQueueStatus(handle, &count), FT_OK);
+    EXPECT_NE(FT_Read(handle, &byte, 1, &count), FT_OK);
+    EXPECT_NE(FT_Write(handle, &byte, 1, &count), FT_OK);
+    EXPECT_NE(FT_EE_Program(handle, &record), FT_OK);
+    EXPECT_EQ(errors.size(), 1u) << "the loss is reported once";
+    EXPECT_EQ(clock.Elapsed(), before) << "nothing waited for the missing chip";
+
+    messages.clear();
+    board::OpenConnection();
+    EXPECT_EQ(board::deviceHandle, nullptr);
+    EXPECT_EQ(messages, (std::vector<std::string>{"Error: Could not open a device"}));
+    EXPECT_TRUE(Contains(errors.back(), "no FTDI device at index 1")) << errors.back();
+}
