@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
+  qt6-base-dev fonts-liberation        # the panel; Liberation Sans stands in for MS Sans Serif
+  xvfb xauth twm xdotool imagemagick   # scripts/screenshot.sh
 )
 
 missing=()
