@@ -7,6 +7,8 @@ packages=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libftdi1-dev libusb-1.0-0-dev
+  qt6-base-dev fonts-liberation        # the panel; Liberation Sans stands in for MS Sans Serif
+  xvfb xauth twm xdotool imagemagick   # scripts/screenshot.sh
 )
 
 missing=()

@@ -1,0 +1,36 @@
+#include "dialog/message_box.h"
+
+#include "dialog/module_names.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace dialog {
+namespace {
+
+MessageBoxHandler& Handler() {
+    static MessageBoxHandler handler;
+    return handler;
+}
+
+// Over the window the operator works in; none while the first window has
+// not been shown yet.
+QWidget* Owner() {
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    return QApplication::activeWindow();
+}
+
+}  // namespace
+
+void SetMessageBoxHandler(MessageBoxHandler handler) { Handler() = std::move(handler); }
+
+void ShowMessageBox(const QString& text) {
+    if (Handler()) {
+        Handler()(text);
+        return;
+    }
+    QMessageBox box(QMessageBox::Warning, ApplicationTitle(), text, QMessageBox::Ok, Owner());
+    box.exec();
+}
+
+}  // namespace dialog

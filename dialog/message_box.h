@@ -1,0 +1,19 @@
+#pragma once
+// The one message box every failure and every platform message uses: warning
+// icon, one OK button, captioned with the application title, modal.
+
+#include <QString>
+
+#include <functional>
+
+namespace dialog {
+
+// Returns once the operator has dismissed the box.
+void ShowMessageBox(const QString& text);
+
+// Replaces the box, for hosts that answer it themselves (tests); pass nullptr
+// to get the real box back.
+using MessageBoxHandler = std::function<void(const QString& text)>;
+void SetMessageBoxHandler(MessageBoxHandler handler);
+
+}  // namespace dialog

@@ -1,0 +1,108 @@
+#include "panel/command_line.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+namespace panel {
+namespace {
+
+struct QtOption {
+    std::string_view name;
+    bool takesValue;
+};
+
+// Qt reads these itself, with one dash or two, some also as -name=value.
+constexpr std::array<QtOption, 20> kQtOptions{{
+    {"platform", true},   {"platformpluginpath", true}, {"platformtheme", true}, {"plugin", true},
+    {"qwindowgeometry", true}, {"qwindowicon", true},   {"qwindowtitle", true},  {"session", true},
+    {"display", true},    {"geometry", true},           {"title", true},         {"name", true},
+    {"visual", true},     {"style", true},              {"stylesheet", true},    {"qmljsdebugger", true},
+    {"reverse", false},   {"widgetcount", false},       {"nograb", false},       {"dograb", false},
+}};
+
+constexpr std::string_view kSimulate = "--simulate";
+
+const QtOption* FindQtOption(std::string_view argument) {
+    if (argument.size() < 2 || argument[0] != '-') return nullptr;
+    argument.remove_prefix(argument[1] == '-' ? 2 : 1);
+    argument = argument.substr(0, argument.find('='));
+    const auto* option = std::find_if(kQtOptions.begin(), kQtOptions.end(),
+                                      [argument](const QtOption& o) { return o.name == argument; });
+    return option != kQtOptions.end() ? option : nullptr;
+}
+
+CommandLine Refuse(std::string fault) { return {Action::Refuse, std::nullopt, std::move(fault)}; }
+
+struct Options {
+    bool help = false;
+    bool version = false;
+    bool listDevices = false;
+    std::optional<std::string> simulate;
+};
+
+// Returns an empty text when `argument` is one of ours, else what is wrong.
+std::string TakeOwnOption(std::string_view argument, Options& options) {
+    if (argument == "--help" || argument == "-h") options.help = true;
+    else if (argument == "--version") options.version = true;
+    else if (argument == "--list-devices") options.listDevices = true;
+    else if (argument == kSimulate || argument.substr(0, kSimulate.size() + 1) == "--simulate=") {
+        if (options.simulate) return "--simulate given twice";
+        options.simulate = std::string(argument.substr(std::min(argument.size(), kSimulate.size() + 1)));
+    } else if (argument.substr(0, 1) == "-") {
+        return "unknown option '" + std::string(argument) + "' (see --help)";
+    } else {
+        return "unexpected argument '" + std::string(argument) + "' (a board spec goes with --simulate=SPEC)";
+    }
+    return {};
+}
+
+}  // namespace
+
+const char* const kUsage =
+    "Usage: quillane [--simulate[=SPEC]] [--list-devices] [Qt options]\n"
+    "       quillane --help | --version\n"
+    "\n"
+    "Test panel for the Torvane USB board behind an FTDI dual-channel chip.\n"
+    "Without options it opens the board at driver device index 1.\n"
+    "\n"
+    "  --simulate         use the built-in simulated board instead of a chip\n"
+    "  --simulate=SPEC    the simulated board set up by SPEC, comma-separated\n"
+    "                     key=value items: id, a0, convert, ad, temp, ack,\n"
+    "                     reply, extra, write, eeprom, and absent; for example\n"
+    "                     --simulate=temp=0xFC90,ad=1023 or --simulate=ack=none\n"
+    "  --list-devices     list the devices the driver sees and exit\n"
+    "  -h, --help         show this help and exit\n"
+    "  --version          show the version and exit\n"
+    "\n"
+    "Qt's own options, such as -platform offscreen or -style fusion, are\n"
+    "passed on to Qt.\n";
+
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
+    Options options;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (const QtOption* qt = FindQtOption(argument)) {
+            const bool inlineValue = argument.find('=') != std::string::npos;
+            if (!qt->takesValue || inlineValue) continue;
+            if (++i == arguments.size()) return Refuse("option '" + argument + "' needs a value");
+            continue;
+        }
+        std::string fault = TakeOwnOption(argument, options);
+        if (!fault.empty()) return Refuse(std::move(fault));
+    }
+
+    CommandLine result;
+    if (options.simulate) {
+        sim::BoardSpec spec;
+        std::string error;
+        if (!sim::ParseBoardSpec(*options.simulate, spec, error)) return Refuse(error);
+        result.simulatedBoard = spec;
+    }
+    if (options.help) result.action = Action::Help;
+    else if (options.version) result.action = Action::Version;
+    else if (options.listDevices) result.action = Action::ListDevices;
+    return result;
+}
+
+}  // namespace panel

@@ -1,0 +1,104 @@
+#include "panel/main_panel.h"
+
+#include "board/board_operations.h"
+#include "board/connection.h"
+#include "board/default_ee_data.h"
+#include "panel/about_box.h"
+#include "panel/minimised_icon.h"
+#include "res/dialog_templates.h"
+#include "res/icons.h"
+#include "res/resource_ids.h"
+#include "res/string_table.h"
+
+namespace panel {
+
+CMainPanel::CMainPanel()
+    : dialog::Dialog(res::LoadDialogTemplate(res::IDD_MAIN_PANEL)), panelIcon(res::LoadIcon(res::IDR_MAINFRAME)) {
+    MapButtons();
+}
+
+std::vector<dialog::FieldBinding> CMainPanel::Bindings() {
+    return {
+        {res::IDC_A0_VALUE, &a0Value},
+        {res::IDC_BOARD_ID, &boardIdText},
+        {res::IDC_AD_CH5, &adCh5Text},
+        {res::IDC_TEMPERATURE, &temperatureText},
+        {res::IDC_CONVERT_A0_VALUE, &convertA0Text},
+    };
+}
+
+void CMainPanel::MapButtons() {
+    OnClicked(res::IDC_MAKE_E0_HIGH, [] { board::MakeE0High(); });
+    OnClicked(res::IDC_MAKE_E0_LOW, [] { board::MakeE0Low(); });
+    OnClicked(res::IDC_READ_A0, [this] { OnReadA0(); });
+    OnClicked(res::IDC_GET_BOARD_ID, [this] { ShowReadout(boardIdText, board::GetBoardId); });
+    OnClicked(res::IDC_SETUP_AD, [] { board::SetupAd(); });
+    OnClicked(res::IDC_READ_AD_CH5, [this] { ShowReadout(adCh5Text, board::ReadAdCh5); });
+    OnClicked(res::IDC_SETUP_DIGITAL, [] { board::SetupDigital(); });
+    OnClicked(res::IDC_CONVERT_A0, [this] { ShowReadout(convertA0Text, board::ConvertA0); });
+    OnClicked(res::IDC_READ_TEMP, [this] { ShowReadout(temperatureText, board::ReadTemp); });
+    OnClicked(res::IDC_WRITE_DEFAULT_EE_DATA, [] { board::WriteDefaultEeData(); });
+}
+
+bool CMainPanel::OnInitDialog() {
+    dialog::Dialog::OnInitDialog();
+
+    if (dialog::SystemMenu* systemMenu = GetSystemMenu()) {
+        const QString aboutMenu = res::LoadString(res::IDS_ABOUTBOX);
+        if (!aboutMenu.isEmpty()) {
+            systemMenu->AppendSeparator();
+            systemMenu->AppendItem(res::IDM_ABOUTBOX, aboutMenu);
+        }
+    }
+
+    SetIcon(panelIcon, true);
+    SetIcon(panelIcon, false);
+
+    board::OpenConnection();
+    return true;
+}
+
+void CMainPanel::OnSysCommand(unsigned id) {
+    if ((id & 0xFFF0) == res::IDM_ABOUTBOX) {
+        CAboutBox about(this);
+        about.DoModal();
+        return;
+    }
+    dialog::Dialog::OnSysCommand(id);
+}
+
+void CMainPanel::OnPaint(dialog::PaintContext& dc) {
+    if (!IsIconic()) return dialog::Dialog::OnPaint(dc);
+    EraseIconBackground(dc);
+    const QSize icon = SystemIconSize();
+    dc.drawPixmap(MinimisedIconPosition(rect().size(), icon), panelIcon.pixmap(icon));
+}
+
+// A failed PullFields has shown its message already; carrying on writes the
+// last good number back into the A0 field.
+void CMainPanel::ShowReadout(QString& field, TextOperation operation) {
+    PullFields();
+    field.clear();
+    PushFields();
+    RepaintNow();
+
+    const std::optional<std::string> text = operation();
+    if (!text) return;
+
+    PullFields();
+    field = QString::fromStdString(*text);
+    PushFields();
+    RepaintNow();
+}
+
+void CMainPanel::OnReadA0() {
+    const std::optional<int> value = board::ReadA0();
+    if (!value) return;
+
+    PullFields();
+    a0Value = *value;
+    PushFields();
+    RepaintNow();
+}
+
+}  // namespace panel

@@ -1,0 +1,29 @@
+#include "panel/panel_app.h"
+
+#include "board/operator_message.h"
+#include "dialog/message_box.h"
+#include "panel/main_panel.h"
+
+namespace panel {
+
+CPanelApp::CPanelApp() {
+    MapCommand(dialog::kIdHelp, [this] { OnHelp(); });
+    board::SetMessageSink([](std::string_view text) {
+        dialog::ShowMessageBox(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    });
+}
+
+CPanelApp::~CPanelApp() { board::SetMessageSink(nullptr); }
+
+bool CPanelApp::InitInstance() {
+    EnableControlContainer();
+    Enable3dControls();
+
+    CMainPanel panel;
+    SetMainWindow(&panel);
+    panel.DoModal();
+    SetMainWindow(nullptr);
+    return false;
+}
+
+}  // namespace panel

@@ -1,0 +1,19 @@
+#pragma once
+// The application object: shows the main panel as the program's main window
+// and ends the program when it closes. It hosts the operator message for the
+// board link.
+
+#include "dialog/application.h"
+
+namespace panel {
+
+class CPanelApp : public dialog::Application {
+public:
+    CPanelApp();
+    ~CPanelApp() override;
+
+    // Runs the panel modally; always false, so the program ends with it.
+    bool InitInstance() override;
+};
+
+}  // namespace panel

@@ -1,0 +1,156 @@
+// quillane's command line: the parser, the device list, and the program
+// itself run as the operator runs it.
+
+#include "panel/command_line.h"
+#include "panel/device_list.h"
+
+#include <QProcess>
+#include <QtTest>
+
+using Arguments = std::vector<std::string>;
+Q_DECLARE_METATYPE(Arguments)
+Q_DECLARE_METATYPE(panel::Action)
+
+namespace {
+
+struct Run {
+    int status;
+    QString out;
+    QString err;
+};
+
+Run Quillane(const QStringList& arguments) {
+    QProcess process;
+    process.start(QStringLiteral(QUILLANE_EXECUTABLE), arguments);
+    if (!process.waitForFinished(20000)) {
+        process.kill();
+        process.waitForFinished();
+    }
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+}
+
+}  // namespace
+
+class CommandLineTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void parse_data() {
+        QTest::addColumn<Arguments>("arguments");
+        QTest::addColumn<panel::Action>("action");
+        QTest::addColumn<bool>("simulated");
+        QTest::addColumn<QString>("fault");
+        using panel::Action;
+        QTest::newRow("nothing: the real chip") << Arguments{} << Action::RunPanel << false << "";
+        QTest::newRow("--simulate") << Arguments{"--simulate"} << Action::RunPanel << true << "";
+        QTest::newRow("--simulate=SPEC") << Arguments{"--simulate=temp=0xFC90,ad=1023"} << Action::RunPanel << true
+                                         << "";
+        QTest::newRow("empty SPEC") << Arguments{"--simulate="} << Action::RunPanel << true << "";
+        QTest::newRow("--help wins") << Arguments{"--simulate", "--help", "--version"} << Action::Help << true
+                                     << "";
+        QTest::newRow("-h") << Arguments{"-h"} << Action::Help << false << "";
+        QTest::newRow("--version") << Arguments{"--version"} << Action::Version << false << "";
+        QTest::newRow("--list-devices") << Arguments{"--list-devices", "--simulate=absent"} << Action::ListDevices
+                                        << true << "";
+        QTest::newRow("Qt options pass") << Arguments{"-platform", "offscreen", "--style=fusion", "-reverse",
+                                                      "--qwindowtitle", "x", "--simulate"}
+                                         << Action::RunPanel << true << "";
+        QTest::newRow("unknown option") << Arguments{"--simulate", "--bogus"} << Action::Refuse << false
+                                        << "unknown option '--bogus'";
+        QTest::newRow("look-alike") << Arguments{"--simulated"} << Action::Refuse << false
+                                    << "unknown option '--simulated'";
+        QTest::newRow("bad SPEC") << Arguments{"--simulate=temp=99999"} << Action::Refuse << false
+                                  << "bad simulated board item \"temp=99999\"";
+        QTest::newRow("SPEC without =") << Arguments{"--simulate", "ack=none"} << Action::Refuse << false
+                                        << "unexpected argument 'ack=none'";
+        QTest::newRow("twice") << Arguments{"--simulate", "--simulate=ack=none"} << Action::Refuse << false
+                               << "--simulate given twice";
+        QTest::newRow("Qt option without value") << Arguments{"-style"} << Action::Refuse << false
+                                                 << "option '-style' needs a value";
+    }
+    void parse() {
+        QFETCH(Arguments, arguments);
+        QFETCH(panel::Action, action);
+        QFETCH(bool, simulated);
+        QFETCH(QString, fault);
+        const panel::CommandLine commandLine = panel::ParseCommandLine(arguments);
+        QCOMPARE(commandLine.action, action);
+        QCOMPARE(commandLine.simulatedBoard.has_value(), simulated);
+        QVERIFY2(QString::fromStdString(commandLine.fault).startsWith(fault), commandLine.fault.c_str());
+    }
+
+    void specGoesToTheBoardUnchanged() {
+        const panel::CommandLine commandLine = panel::ParseCommandLine({"--simulate=id=hex:414200,ack=none"});
+        QVERIFY(commandLine.simulatedBoard.has_value());
+        QCOMPARE(commandLine.simulatedBoard->id[1], std::uint8_t{0x42});
+        QVERIFY(!commandLine.simulatedBoard->ack.has_value());
+    }
+
+    void deviceList_data() {
+        QTest::addColumn<std::vector<driver::DeviceInfo>>("devices");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("dual-channel chip")
+            << std::vector<driver::DeviceInfo>{{0, "FT2232D", 'A', "SIM0001A", "Torvane-2C A"},
+                                               {1, "FT2232D", 'B', "SIM0001B", "Torvane-2C B"}}
+            << "index  chip     channel  serial    description\n"
+               "0      FT2232D  A        SIM0001A  Torvane-2C A\n"
+               "1      FT2232D  B        SIM0001B  Torvane-2C B  <- quillane opens this one\n";
+        QTest::newRow("one channel only")
+            << std::vector<driver::DeviceInfo>{{0, "FT232R", 'A', "A1", "Cable"}}
+            << "index  chip    channel  serial  description\n"
+               "0      FT232R  A        A1      Cable\n"
+               "No device at index 1: quillane will show \"Error: Could not open a device\".\n";
+        QTest::newRow("none") << std::vector<driver::DeviceInfo>{}
+                              << "No devices found.\n"
+                                 "No device at index 1: quillane will show \"Error: Could not open a device\".\n";
+    }
+    void deviceList() {
+        QFETCH(std::vector<driver::DeviceInfo>, devices);
+        QFETCH(QString, expected);
+        QCOMPARE(QString::fromStdString(panel::FormatDeviceList(devices, 1)), expected);
+    }
+
+    void versionPrintsTheVersionRecord() {
+        const Run run = Quillane({QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("--version")});
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.out, QStringLiteral("Quillane 1.0.0.1\nQuillane MFC Application\n"));
+        QVERIFY(run.err.isEmpty());
+    }
+
+    void helpNamesTheOptions() {
+        const Run run = Quillane({QStringLiteral("--help")});
+        QCOMPARE(run.status, 0);
+        for (const char* option : {"--simulate=SPEC", "--list-devices", "--version"}) {
+            QVERIFY2(run.out.contains(QLatin1String(option)), option);
+        }
+    }
+
+    void refusalIsOneLineAndStatusTwo_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("unknown option") << QStringList{QStringLiteral("--bogus")} << QStringLiteral("'--bogus'");
+        QTest::newRow("bad SPEC") << QStringList{QStringLiteral("--simulate=ack=maybe")}
+                                  << QStringLiteral("\"ack=maybe\"");
+    }
+    void refusalIsOneLineAndStatusTwo() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, named);
+        const Run run = Quillane(arguments);
+        QCOMPARE(run.status, 2);
+        QVERIFY(run.out.isEmpty());
+        QCOMPARE(run.err.count(u'\n'), 1);
+        QVERIFY2(run.err.startsWith(QStringLiteral("quillane: ")) && run.err.contains(named), qPrintable(run.err));
+    }
+
+    void listDevicesShowsTheSimulatedChip() {
+        const Run run = Quillane({QStringLiteral("--simulate"), QStringLiteral("--list-devices")});
+        QCOMPARE(run.status, 0);
+        const QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 3);
+        QVERIFY(lines[2].startsWith(u'1') && lines[2].endsWith(QStringLiteral("<- quillane opens this one")));
+    }
+};
+
+QTEST_MAIN(CommandLineTest)
+#include "command_line_test.moc"

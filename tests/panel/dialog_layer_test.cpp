@@ -1,0 +1,128 @@
+// Our dialog layer: the integer rule, dialog units, names taken from the
+// executable, centring and the real message box.
+
+#include "dialog/centring.h"
+#include "dialog/dialog_units.h"
+#include "dialog/integer_field.h"
+#include "dialog/message_box.h"
+#include "dialog/module_names.h"
+#include "modal_answer.h"
+
+#include <QFontMetricsF>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QtTest>
+
+#include <optional>
+
+class DialogLayerTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void integerRule_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<int>("value");
+        QTest::newRow("empty") << "" << false << 0;
+        QTest::newRow("blanks only") << " \t  " << false << 0;
+        QTest::newRow("+0") << "+0" << false << 0;
+        QTest::newRow("-0") << "-0" << false << 0;
+        QTest::newRow("sign only") << "-" << false << 0;
+        QTest::newRow("letters") << "abc" << false << 0;
+        QTest::newRow("0") << "0" << true << 0;
+        QTest::newRow("000") << "000" << true << 0;
+        QTest::newRow("12abc") << "12abc" << false << 0;
+        QTest::newRow("1.5") << "1.5" << false << 0;
+        QTest::newRow("0x10") << "0x10" << false << 0;
+        QTest::newRow("blank inside") << "1 2" << false << 0;
+        QTest::newRow("blank-padded") << " 42 " << true << 42;
+        QTest::newRow("tab-padded") << "\t42\t" << true << 42;
+        QTest::newRow("plus sign") << "+7" << true << 7;
+        QTest::newRow("minus sign") << "-17" << true << -17;
+        QTest::newRow("leading zeros") << "-0012" << true << -12;
+        QTest::newRow("largest") << "2147483647" << true << 2147483647;
+        QTest::newRow("smallest") << "-2147483648" << true << -2147483647 - 1;
+        QTest::newRow("2147483648 clamped") << "2147483648" << true << 2147483647;
+        QTest::newRow("-2147483649 clamped") << "-2147483649" << true << -2147483647 - 1;
+        QTest::newRow("many digits clamped") << QString(30, u'9') << true << 2147483647;
+        QTest::newRow("40 characters cut at 31") << QStringLiteral("7") + QString(30, u' ') + QString(9, u'x')
+                                                 << true << 7;
+        QTest::newRow("32nd character counts not") << QString(31, u' ') + QStringLiteral("5") << false << 0;
+    }
+    void integerRule() {
+        QFETCH(QString, text);
+        QFETCH(bool, accepted);
+        QFETCH(int, value);
+        const std::optional<int> parsed = dialog::ParseIntegerField(text);
+        QCOMPARE(parsed.has_value(), accepted);
+        if (accepted) QCOMPARE(*parsed, value);
+    }
+
+    void namesFromTheExecutable_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("helpFile");
+        QTest::newRow("installed") << "/usr/bin/quillane" << "quillane" << "/usr/bin/quillane.HLP";
+        QTest::newRow("Windows name") << "/opt/q/Quillane.EXE" << "Quillane" << "/opt/q/Quillane.HLP";
+        QTest::newRow("renamed copy") << "/tmp/panel.v2.bin" << "panel.v2" << "/tmp/panel.v2.HLP";
+        QTest::newRow("dot in a directory") << "/home/a.b/quillane" << "quillane" << "/home/a.b/quillane.HLP";
+    }
+    void namesFromTheExecutable() {
+        QFETCH(QString, path);
+        QFETCH(QString, title);
+        QFETCH(QString, helpFile);
+        QCOMPARE(dialog::TitleFromModulePath(path), title);
+        QCOMPARE(dialog::HelpFileFromModulePath(path), helpFile);
+    }
+
+    void dialogUnitsScaleWithTheFont() {
+        const dialog::DialogUnits units(6.4, 12);
+        QCOMPARE(units.ToPixels(dialog::DialogRect{14, 41, 50, 14}), QRect(22, 62, 80, 21));
+        QCOMPARE(units.ToPixels(190, 154), QSize(304, 231));
+
+        QFont font(QStringLiteral("Sans Serif"));
+        font.setPointSize(8);
+        const dialog::DialogUnits fromFont(font);
+        const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+        QCOMPARE(fromFont.HorizontalBase(), QFontMetricsF(font).horizontalAdvance(letters) / 52);
+        QCOMPARE(fromFont.VerticalBase(), QFontMetrics(font).height());
+    }
+
+    void centring_data() {
+        QTest::addColumn<QRect>("over");
+        QTest::addColumn<QPoint>("expected");
+        QTest::newRow("on the screen") << QRect(0, 0, 800, 600) << QPoint(300, 250);
+        QTest::newRow("over a window") << QRect(100, 100, 300, 200) << QPoint(150, 150);
+        QTest::newRow("kept on the screen") << QRect(700, -50, 100, 100) << QPoint(600, 0);
+    }
+    void centring() {
+        QFETCH(QRect, over);
+        QFETCH(QPoint, expected);
+        QCOMPARE(dialog::CentredPosition(QSize(200, 100), over, QRect(0, 0, 800, 600)), expected);
+    }
+
+    void messageBoxIsAModalWarningWithOkCaptionedWithTheTitle() {
+        QString caption;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QMessageBox::StandardButtons buttons;
+        QString text;
+        AnswerModal([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            QVERIFY(box != nullptr);
+            caption = box->windowTitle();
+            icon = box->icon();
+            buttons = box->standardButtons();
+            text = box->text();
+            box->button(QMessageBox::Ok)->click();
+        });
+        dialog::ShowMessageBox(QStringLiteral("Timeout occurred"));
+        QCOMPARE(caption, QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+        QCOMPARE(caption, dialog::ApplicationTitle());
+        QCOMPARE(icon, QMessageBox::Warning);
+        QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(text, QStringLiteral("Timeout occurred"));
+    }
+};
+
+QTEST_MAIN(DialogLayerTest)
+#include "dialog_layer_test.moc"

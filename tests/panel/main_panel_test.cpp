@@ -1,0 +1,477 @@
+// The main panel against the simulated board: its handlers, field transfer,
+// system menu, About box, layout and names.
+
+#include "dialog/dialog_units.h"
+#include "dialog/help_engine.h"
+#include "dialog/module_names.h"
+#include "modal_answer.h"
+#include "panel/minimised_icon.h"
+#include "panel_harness.h"
+#include "res/dialog_templates.h"
+
+#include <QAccessible>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QSet>
+#include <QtTest>
+
+using namespace res;
+
+using Messages = std::vector<QString>;
+using Bytes = std::vector<std::uint8_t>;
+Q_DECLARE_METATYPE(Messages)
+Q_DECLARE_METATYPE(Bytes)
+
+namespace {
+
+const QString kNotResponding = QStringLiteral("Torvane module not responding to commands.");
+const QString kTimeout = QStringLiteral("Timeout occurred");
+const QString kEnterInteger = QStringLiteral("Please enter an integer.");
+
+QString Failure(int number) { return kNotResponding + QStringLiteral("(%1)").arg(number); }
+
+// Remembers the text an edit had each time it was painted.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(QLineEdit* edit) : edit_(edit) { edit->installEventFilter(this); }
+    QStringList painted;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == edit_ && event->type() == QEvent::Paint) painted << edit_->text();
+        return false;
+    }
+
+private:
+    QLineEdit* edit_;
+};
+
+}  // namespace
+
+class MainPanelTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void opensWithZeroAndTheFocusOnOk() {
+        PanelHarness harness;
+        harness.Open();
+        QCOMPARE(harness.Edit(IDC_A0_VALUE)->text(), QStringLiteral("0"));
+        for (int id : {IDC_BOARD_ID, IDC_AD_CH5, IDC_TEMPERATURE, IDC_CONVERT_A0_VALUE}) {
+            QVERIFY(harness.Edit(id)->text().isEmpty());
+        }
+        QCOMPARE(harness.Panel().focusWidget(), harness.Button(IDOK));
+        QVERIFY(harness.messages.empty());
+    }
+
+    void failedOpenIsShownBeforeThePanelWithItsIconsSet() {
+        PanelHarness harness("absent");
+        bool panelShown = true;
+        bool iconSet = false;
+        harness.onMessage = [&] {
+            panelShown = harness.Panel().isVisible();
+            iconSet = !harness.Panel().windowIcon().isNull();
+        };
+        harness.Open();
+        QCOMPARE(harness.messages, Messages{QStringLiteral("Error: Could not open a device")});
+        QVERIFY(!panelShown);
+        QVERIFY(iconSet);
+        QVERIFY(harness.Panel().isVisible());
+        QCOMPARE(harness.Edit(IDC_A0_VALUE)->text(), QStringLiteral("0"));
+    }
+
+    void readoutShowsTheOperationsText_data() {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<int>("edit");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Get Board ID") << IDC_GET_BOARD_ID << IDC_BOARD_ID << QStringLiteral("T2C-01");
+        QTest::newRow("Read A/D Ch5") << IDC_READ_AD_CH5 << IDC_AD_CH5 << QStringLiteral("2.50");
+        QTest::newRow("Convert A0") << IDC_CONVERT_A0 << IDC_CONVERT_A0_VALUE << QStringLiteral("7");
+        QTest::newRow("Read Temp") << IDC_READ_TEMP << IDC_TEMPERATURE << QStringLiteral("77.1\u00B0 F");
+    }
+    void readoutShowsTheOperationsText() {
+        QFETCH(int, button);
+        QFETCH(int, edit);
+        QFETCH(QString, text);
+        PanelHarness harness;
+        harness.Open();
+        harness.Press(button);
+        QCOMPARE(harness.Edit(edit)->text(), text);
+        QCOMPARE(harness.Edit(edit)->cursorPosition(), 0);  // the start of a long text shows
+        QVERIFY(harness.messages.empty());
+    }
+
+    void failedReadoutLeavesTheFieldEmpty_data() {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<int>("edit");
+        QTest::addColumn<QString>("spec");
+        QTest::addColumn<Messages>("expected");
+        QTest::newRow("Read Temp, silent board")
+            << IDC_READ_TEMP << IDC_TEMPERATURE << "ack=none" << Messages{kTimeout, Failure(1284)};
+        QTest::newRow("Read Temp, no reply") << IDC_READ_TEMP << IDC_TEMPERATURE << "reply=none"
+                                             << Messages{kNotResponding};
+        QTest::newRow("Get Board ID, refused") << IDC_GET_BOARD_ID << IDC_BOARD_ID << "ack=0xAA"
+                                               << Messages{Failure(12)};
+        QTest::newRow("Read A/D Ch5, silent board")
+            << IDC_READ_AD_CH5 << IDC_AD_CH5 << "ack=none" << Messages{kTimeout, Failure(1287)};
+        QTest::newRow("Convert A0, short reply") << IDC_CONVERT_A0 << IDC_CONVERT_A0_VALUE << "reply=short"
+                                                 << Messages{kNotResponding};
+    }
+    void failedReadoutLeavesTheFieldEmpty() {
+        QFETCH(int, button);
+        QFETCH(int, edit);
+        QFETCH(QString, spec);
+        QFETCH(Messages, expected);
+        PanelHarness harness(spec.toStdString());
+        harness.Open();
+        harness.Edit(edit)->setText(QStringLiteral("shown before"));
+        harness.Press(button);
+        QVERIFY(harness.Edit(edit)->text().isEmpty());
+        QCOMPARE(harness.messages, expected);
+    }
+
+    void clearedFieldIsOnScreenWhileTheBoardWorks() {
+        PanelHarness harness;
+        harness.Open();
+        QLineEdit* temperature = harness.Edit(IDC_TEMPERATURE);
+        harness.Press(IDC_READ_TEMP);
+        QCOMPARE(temperature->text(), QStringLiteral("77.1\u00B0 F"));
+
+        PaintWatch watch(temperature);
+        QString textDuringExchange = QStringLiteral("not looked at");
+        QString paintedDuringExchange = QStringLiteral("not painted");
+        harness.Backend().beforeWrite = [&] {
+            textDuringExchange = temperature->text();
+            if (!watch.painted.isEmpty()) paintedDuringExchange = watch.painted.last();
+        };
+        harness.Press(IDC_READ_TEMP);
+        QCOMPARE(textDuringExchange, QString());
+        QCOMPARE(paintedDuringExchange, QString());
+        QCOMPARE(temperature->text(), QStringLiteral("77.1\u00B0 F"));
+    }
+
+    void readA0ShowsTheReplyByte() {
+        PanelHarness harness("a0=201");
+        harness.Open();
+        harness.Edit(IDC_A0_VALUE)->setText(QStringLiteral("42"));
+        harness.Press(IDC_READ_A0);
+        QCOMPARE(harness.Edit(IDC_A0_VALUE)->text(), QStringLiteral("201"));
+        QVERIFY(harness.messages.empty());
+    }
+
+    void failedReadA0KeepsWhatTheFieldShows() {
+        PanelHarness harness("ack=none");
+        harness.Open();
+        harness.Edit(IDC_A0_VALUE)->setText(QStringLiteral("42"));
+        harness.Press(IDC_READ_A0);
+        QCOMPARE(harness.Edit(IDC_A0_VALUE)->text(), QStringLiteral("42"));
+        QCOMPARE(harness.messages, (Messages{kTimeout, Failure(127)}));
+    }
+
+    void operationsWithoutResultSendTheirFrameAndShowNothing_data() {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<Bytes>("frame");
+        QTest::newRow("Make E0 High") << IDC_MAKE_E0_HIGH << Bytes{0x03, 0xA6, 0x48, 0x01, 0xEC};
+        QTest::newRow("Make E0 Low") << IDC_MAKE_E0_LOW << Bytes{0x03, 0xA6, 0x48, 0x00, 0xED};
+        QTest::newRow("Setup A/D") << IDC_SETUP_AD << Bytes{0x03, 0xA8, 0x00, 0x07, 0xAC};
+        QTest::newRow("Setup Digital") << IDC_SETUP_DIGITAL << Bytes{0x03, 0xA8, 0x07, 0x00, 0xAC};
+    }
+    void operationsWithoutResultSendTheirFrameAndShowNothing() {
+        QFETCH(int, button);
+        QFETCH(Bytes, frame);
+        PanelHarness harness;
+        harness.Open();
+        harness.Press(button);
+        QCOMPARE(harness.Wire(), frame);
+        QVERIFY(harness.messages.empty());
+        QCOMPARE(harness.Edit(IDC_A0_VALUE)->text(), QStringLiteral("0"));
+    }
+
+    void writeDefaultEeDataProgramsTheChip() {
+        PanelHarness harness;
+        harness.Open();
+        harness.Press(IDC_WRITE_DEFAULT_EE_DATA);
+        QVERIFY(harness.Backend().Sim().LastProgrammed().has_value());
+        QVERIFY(harness.Wire().empty());
+        QVERIFY(harness.messages.empty());
+    }
+
+    void failedCommandShowsItsMessage() {
+        PanelHarness harness("absent");
+        harness.Open();
+        harness.messages.clear();
+        harness.Press(IDC_MAKE_E0_HIGH);
+        QCOMPARE(harness.messages, Messages{Failure(125)});
+    }
+
+    // The message once, the operation all the same, and the last good number
+    // back in the field; the fields after A0 are not read at the failure.
+    void lettersInTheA0FieldThenGetBoardId() {
+        PanelHarness harness;
+        harness.Open();
+        harness.Press(IDC_READ_A0);
+        harness.Edit(IDC_A0_VALUE)->setText(QStringLiteral("abc"));
+        harness.Edit(IDC_AD_CH5)->setText(QStringLiteral("typed"));
+        const std::size_t before = harness.Wire().size();
+        harness.Press(IDC_GET_BOARD_ID);
+        QCOMPARE(harness.messages, Messages{kEnterInteger});
+        QCOMPARE(Bytes(harness.Wire().begin() + static_cast<std::ptrdiff_t>(before), harness.Wire().end()),
+                 (Bytes{0x01, 0xA7, 0xA6}));
+        QCOMPARE(harness.Edit(IDC_A0_VALUE)->text(), QStringLiteral("90"));
+        QCOMPARE(harness.Edit(IDC_BOARD_ID)->text(), QStringLiteral("T2C-01"));
+        QCOMPARE(harness.Edit(IDC_AD_CH5)->text(), QString());
+    }
+
+    void pushLeavesAnEditWithTheSameTextAlone() {
+        PanelHarness harness;
+        harness.Open();
+        QLineEdit* adCh5 = harness.Edit(IDC_AD_CH5);
+        adCh5->setText(QStringLiteral("typed"));
+        adCh5->setCursorPosition(2);
+        harness.Press(IDC_GET_BOARD_ID);
+        QCOMPARE(adCh5->text(), QStringLiteral("typed"));
+        QCOMPARE(adCh5->cursorPosition(), 2);
+    }
+
+    void okWithLettersKeepsThePanelOpenAndEscapeClosesIt() {
+        PanelHarness harness;
+        harness.Open();
+        QLineEdit* a0 = harness.Edit(IDC_A0_VALUE);
+        a0->setText(QStringLiteral("12abc"));
+        QTest::mouseClick(harness.Button(IDOK), Qt::LeftButton);
+        QCOMPARE(harness.messages, Messages{kEnterInteger});
+        QVERIFY(harness.Panel().isVisible());
+        QCOMPARE(QApplication::focusWidget(), a0);
+        QCOMPARE(a0->selectedText(), QStringLiteral("12abc"));
+
+        QTest::keyClick(a0, Qt::Key_Escape);
+        QVERIFY(!harness.Panel().isVisible());
+        QCOMPARE(harness.Panel().result(), dialog::kIdCancel);
+        QCOMPARE(harness.messages.size(), std::size_t{1});
+    }
+
+    void okAndEnterCloseWithAnInteger_data() {
+        QTest::addColumn<int>("focus");
+        QTest::addColumn<bool>("click");
+        QTest::newRow("OK clicked") << IDOK << true;
+        QTest::newRow("Enter on OK") << IDOK << false;
+        QTest::newRow("Enter in the A0 field") << IDC_A0_VALUE << false;
+        QTest::newRow("Enter in a read-out") << IDC_BOARD_ID << false;
+    }
+    void okAndEnterCloseWithAnInteger() {
+        QFETCH(int, focus);
+        QFETCH(bool, click);
+        PanelHarness harness;
+        harness.Open();
+        harness.Edit(IDC_A0_VALUE)->setText(QStringLiteral(" -17 "));
+        QWidget* target = harness.Panel().Control(focus);
+        target->setFocus();
+        if (click) QTest::mouseClick(target, Qt::LeftButton);
+        else QTest::keyClick(target, Qt::Key_Return);
+        QVERIFY(!harness.Panel().isVisible());
+        QCOMPARE(harness.Panel().result(), dialog::kIdOk);
+        QVERIFY(harness.messages.empty());
+    }
+
+    void enterOnAnotherButtonPressesThatButton() {
+        PanelHarness harness;
+        harness.Open();
+        QPushButton* makeHigh = harness.Button(IDC_MAKE_E0_HIGH);
+        makeHigh->setFocus();
+        QTest::keyClick(makeHigh, Qt::Key_Return);
+        QCOMPARE(harness.Wire(), (Bytes{0x03, 0xA6, 0x48, 0x01, 0xEC}));
+        QVERIFY(harness.Panel().isVisible());
+    }
+
+    void systemMenuEndsWithTheAboutItem() {
+        PanelHarness harness;
+        harness.Open();
+        const QList<QAction*> items = harness.Panel().GetSystemMenu()->Menu().actions();
+        QCOMPARE(items.size(), 3);
+        QCOMPARE(items[0]->text(), QStringLiteral("&Close\tAlt+F4"));
+        QCOMPARE(dialog::SystemMenu::CommandId(*items[0]), dialog::kScClose);
+        QVERIFY(items[1]->isSeparator());
+        QCOMPARE(items[2]->text(), QStringLiteral("&About Quillane..."));
+        QCOMPARE(dialog::SystemMenu::CommandId(*items[2]), IDM_ABOUTBOX);
+    }
+
+    void systemMenuOpensWithAltSpaceAndOnTheBackground() {
+        PanelHarness harness;
+        harness.Open();
+        const QMenu& menu = harness.Panel().GetSystemMenu()->Menu();
+        QTest::keyClick(harness.Button(IDOK), Qt::Key_Space, Qt::AltModifier);
+        QTRY_VERIFY(menu.isVisible());
+        QCOMPARE(harness.Wire().size(), std::size_t{0});
+        const_cast<QMenu&>(menu).close();
+
+        QWidget* button = harness.Button(IDC_READ_TEMP);
+        QContextMenuEvent onButton(QContextMenuEvent::Mouse, QPoint(2, 2), button->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(button, &onButton);
+        QVERIFY(!menu.isVisible());
+        const QPoint background(3, 3);
+        QContextMenuEvent onBackground(QContextMenuEvent::Mouse, background,
+                                       harness.Panel().mapToGlobal(background));
+        QApplication::sendEvent(&harness.Panel(), &onBackground);
+        QTRY_VERIFY(menu.isVisible());
+        const_cast<QMenu&>(menu).close();
+    }
+
+    void aboutBoxOpensOverThePanelAndCloses_data() {
+        QTest::addColumn<unsigned>("command");
+        QTest::newRow("About item") << IDM_ABOUTBOX;
+        QTest::newRow("low bits set") << (IDM_ABOUTBOX | 0xFu);
+    }
+    void aboutBoxOpensOverThePanelAndCloses() {
+        QFETCH(unsigned, command);
+        PanelHarness harness;
+        panel::CMainPanel& panel = harness.Open();
+        QWidget* about = nullptr;
+        bool panelTookClick = true;
+        AnswerModal([&](QWidget* modal) {
+            about = modal;
+            QCOMPARE(modal->windowTitle(), QStringLiteral("About Quillane"));
+            QVERIFY(qAbs(modal->geometry().center().x() - panel.geometry().center().x()) <= 1);
+            QVERIFY(qAbs(modal->geometry().center().y() - panel.geometry().center().y()) <= 1);
+            const QStringList texts = [modal] {
+                QStringList all;
+                for (const QLabel* label : modal->findChildren<QLabel*>()) all << label->text();
+                return all;
+            }();
+            QVERIFY(texts.contains(QStringLiteral("Quillane Version 1.0")));
+            QWidget* makeHigh = harness.Button(IDC_MAKE_E0_HIGH);
+            QTest::mouseClick(panel.windowHandle(), Qt::LeftButton, {},
+                              makeHigh->mapTo(&panel, makeHigh->rect().center()));
+            panelTookClick = !harness.Wire().empty();
+            QTest::mouseClick(modal->findChild<QPushButton*>(), Qt::LeftButton);
+        });
+        panel.SystemCommand(command);
+        QVERIFY(about != nullptr);
+        QVERIFY(!panelTookClick);
+        QVERIFY(panel.isVisible());
+        QVERIFY(harness.Wire().empty());
+        QVERIFY(harness.messages.empty());
+    }
+
+    void otherSystemCommandsDoNotOpenTheAboutBox() {
+        PanelHarness harness;
+        panel::CMainPanel& panel = harness.Open();
+        panel.SystemCommand(0x0020);
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
+        QVERIFY(panel.isVisible());
+    }
+
+    void f1AsksForThePanelsHelpTopic() {
+        PanelHarness harness;
+        harness.Open();
+        QString askedFile;
+        unsigned askedContext = 0;
+        dialog::SetHelpEngine([&](const QString& file, unsigned context) {
+            askedFile = file;
+            askedContext = context;
+            return false;
+        });
+        QTest::keyClick(harness.Button(IDOK), Qt::Key_F1);
+        QTest::keyClick(harness.Button(IDOK), Qt::Key_F1, Qt::ShiftModifier);
+        dialog::SetHelpEngine(nullptr);
+        QCOMPARE(askedContext, 0x20000u + 102u);
+        QCOMPARE(askedFile, dialog::HelpFilePath());
+        QVERIFY(askedFile.endsWith(QStringLiteral(".HLP")));
+        QCOMPARE(harness.messages, Messages{QStringLiteral("Failed to launch help.")});
+    }
+
+    void controlsSitWhereTheTemplatePutsThemAndCaptionsFit() {
+        PanelHarness harness;
+        panel::CMainPanel& panel = harness.Open();
+        const dialog::DialogTemplate& layout = LoadDialogTemplate(IDD_MAIN_PANEL);
+        const dialog::DialogUnits units(panel.font());
+        QCOMPARE(panel.size(), units.ToPixels(layout.width, layout.height));
+        for (const dialog::ControlTemplate& control : layout.controls) {
+            QWidget* widget = panel.Control(control.id);
+            QCOMPARE(widget->geometry(), units.ToPixels(control.rect));
+            auto* button = qobject_cast<QPushButton*>(widget);
+            if (button == nullptr) continue;
+            const int margins = 2 * 4;
+            QVERIFY2(button->fontMetrics().horizontalAdvance(button->text()) + margins <= button->width(),
+                     qPrintable(button->text()));
+        }
+    }
+
+    void tabOrderIsTemplateOrder() {
+        PanelHarness harness;
+        panel::CMainPanel& panel = harness.Open();
+        const dialog::DialogTemplate& layout = LoadDialogTemplate(IDD_MAIN_PANEL);
+        QWidget* widget = panel.Control(layout.controls.front().id);
+        for (const dialog::ControlTemplate& control : layout.controls) {
+            QCOMPARE(widget, panel.Control(control.id));
+            widget = widget->nextInFocusChain();
+        }
+    }
+
+    void everyControlHasItsAccessibleName_data() {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("name");
+        const std::pair<int, const char*> names[] = {
+            {IDOK, "OK"},
+            {IDC_MAKE_E0_HIGH, "Make E0 High"},
+            {IDC_MAKE_E0_LOW, "Make E0 Low"},
+            {IDC_READ_A0, "Read A0"},
+            {IDC_A0_VALUE, "A0 value"},
+            {IDC_GET_BOARD_ID, "Get Board ID"},
+            {IDC_BOARD_ID, "Board ID"},
+            {IDC_SETUP_AD, "Setup A/D"},
+            {IDC_READ_AD_CH5, "Read A/D Ch5"},
+            {IDC_AD_CH5, "A/D Ch5"},
+            {IDC_SETUP_DIGITAL, "Setup Digital"},
+            {IDC_CONVERT_A0, "Convert A0"},
+            {IDC_READ_TEMP, "Read Temp"},
+            {IDC_TEMPERATURE, "Temperature"},
+            {IDC_CONVERT_A0_VALUE, "Convert A0"},
+            {IDC_WRITE_DEFAULT_EE_DATA, "Write Default EE Data"},
+        };
+        for (const auto& [id, name] : names) QTest::addRow("%d", id) << id << QString::fromUtf8(name);
+    }
+    void everyControlHasItsAccessibleName() {
+        QFETCH(int, id);
+        QFETCH(QString, name);
+        PanelHarness harness;
+        panel::CMainPanel& panel = harness.Open();
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(panel.Control(id));
+        QVERIFY(accessible != nullptr);
+        QCOMPARE(accessible->text(QAccessible::Name), name);
+    }
+
+    void iconHasBothSizesInSixteenColours() {
+        PanelHarness harness;
+        panel::CMainPanel& panel = harness.Open();
+        const QIcon* dragIcon = panel.QueryDragIcon();
+        QVERIFY(dragIcon != nullptr);
+        for (const QSize size : {QSize(32, 32), QSize(16, 16)}) {
+            QVERIFY(dragIcon->availableSizes().contains(size));
+            QVERIFY(panel.windowIcon().availableSizes().contains(size));
+            const QImage image = dragIcon->pixmap(size).toImage();
+            QSet<QRgb> colours;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    if (qAlpha(image.pixel(x, y)) != 0) colours.insert(image.pixel(x, y));
+                }
+            }
+            QVERIFY(colours.size() <= 16);
+        }
+    }
+
+    void minimisedIconIsCentredTruncatingTowardsZero_data() {
+        QTest::addColumn<QSize>("client");
+        QTest::addColumn<QPoint>("expected");
+        QTest::newRow("panel size") << QSize(304, 231) << QPoint(136, 100);
+        QTest::newRow("odd difference") << QSize(35, 34) << QPoint(2, 1);
+        QTest::newRow("exactly the icon") << QSize(32, 32) << QPoint(0, 0);
+        QTest::newRow("smaller than the icon") << QSize(20, 1) << QPoint(-5, -15);
+    }
+    void minimisedIconIsCentredTruncatingTowardsZero() {
+        QFETCH(QSize, client);
+        QFETCH(QPoint, expected);
+        QCOMPARE(panel::MinimisedIconPosition(client, QSize(32, 32)), expected);
+    }
+};
+
+QTEST_MAIN(MainPanelTest)
+#include "main_panel_test.moc"

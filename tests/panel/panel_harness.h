@@ -1,0 +1,70 @@
+#pragma once
+// The main panel opened on the simulated board (configured by a board spec),
+// on the fake clock, with the application object hosting the operator
+// message and every message box answered and recorded in order.
+
+#include "dialog/message_box.h"
+#include "fake_clock.h"
+#include "observed_backend.h"
+#include "panel/main_panel.h"
+#include "panel/panel_app.h"
+#include "res/resource_ids.h"
+#include "sim/board_spec.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class PanelHarness {
+public:
+    // Installs the board; `Open` then opens the panel on it.
+    explicit PanelHarness(const std::string& spec = "") {
+        sim::BoardSpec parsed;
+        std::string error;
+        if (!sim::ParseBoardSpec(spec, parsed, error)) qFatal("bad board spec: %s", error.c_str());
+        auto backend = std::make_unique<ObservedBackend>(parsed);
+        backend_ = backend.get();
+        driver::InstallBackend(std::move(backend));
+        dialog::SetMessageBoxHandler([this](const QString& text) {
+            messages.push_back(text);
+            if (onMessage) onMessage();
+        });
+    }
+
+    ~PanelHarness() {
+        app.SetMainWindow(nullptr);
+        panel_.reset();
+        dialog::SetMessageBoxHandler(nullptr);
+        driver::InstallBackend(nullptr);
+    }
+
+    panel::CMainPanel& Open() {
+        panel_ = std::make_unique<panel::CMainPanel>();
+        app.SetMainWindow(panel_.get());
+        panel_->Create();
+        panel_->activateWindow();
+        if (!QTest::qWaitForWindowActive(panel_.get())) qWarning("the panel did not become active");
+        return *panel_;
+    }
+
+    panel::CMainPanel& Panel() { return *panel_; }
+    QLineEdit* Edit(int id) { return qobject_cast<QLineEdit*>(panel_->Control(id)); }
+    QPushButton* Button(int id) { return qobject_cast<QPushButton*>(panel_->Control(id)); }
+    void Press(int id) { Button(id)->click(); }
+
+    ObservedBackend& Backend() { return *backend_; }
+    const std::vector<std::uint8_t>& Wire() { return backend_->Sim().Board().ReceivedLog(); }
+
+    FakeClock clock;
+    panel::CPanelApp app;
+    std::vector<QString> messages;
+    std::function<void()> onMessage;  // runs as each message is shown
+
+private:
+    ObservedBackend* backend_ = nullptr;
+    std::unique_ptr<panel::CMainPanel> panel_;
+};
