@@ -16,9 +16,9 @@
 namespace {
 
 void Connect(const std::string& specText) {
-    sim::BoardSpec spec;
+    sim::BoardSettings spec;
     std::string error;
-    if (!sim::ParseBoardSpec(specText, spec, error)) throw std::runtime_error(error);
+    if (!sim::ParseBoardSettings(specText, spec, error)) throw std::runtime_error(error);
     driver::InstallBackend(std::make_unique<sim::SimulatedBackend>(spec));
     board::SetMessageSink([](std::string_view) {});
     board::OpenConnection();

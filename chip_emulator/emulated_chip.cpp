@@ -49,7 +49,7 @@ int ChannelOf(std::uint16_t index) {
 
 }  // namespace
 
-EmulatedChip::EmulatedChip(const sim::BoardSpec& board, const ChipOptions& options)
+EmulatedChip::EmulatedChip(const sim::BoardSettings& board, const ChipOptions& options)
     : options_(options),
       eeprom_(FactoryImage()),
       claims_(options.claimBusy, options.driverStuck),

@@ -18,7 +18,7 @@ namespace emu {
 
 class EmulatedChip {
 public:
-    EmulatedChip(const sim::BoardSpec& board, const ChipOptions& options);
+    EmulatedChip(const sim::BoardSettings& board, const ChipOptions& options);
 
     bool Present() const { return present_; }
     void Unplug() { present_ = false; }

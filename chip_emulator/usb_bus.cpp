@@ -17,9 +17,9 @@ public:
 
     bool Plug(std::string_view boardText, std::string_view chipText, std::string& error) {
         started_ = true;
-        sim::BoardSpec board;
+        sim::BoardSettings board;
         ChipOptions options;
-        if (!sim::ParseBoardSpec(boardText, board, error) || !ParseChipOptions(chipText, options, error)) return false;
+        if (!sim::ParseBoardSettings(boardText, board, error) || !ParseChipOptions(chipText, options, error)) return false;
         Unplug();
         if (board.absent) return true;
         device_ = new libusb_device{};

@@ -94,9 +94,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
 
     CommandLine result;
     if (options.simulate) {
-        sim::BoardSpec spec;
+        sim::BoardSettings spec;
         std::string error;
-        if (!sim::ParseBoardSpec(*options.simulate, spec, error)) return Refuse(error);
+        if (!sim::ParseBoardSettings(*options.simulate, spec, error)) return Refuse(error);
         result.simulatedBoard = spec;
     }
     if (options.help) result.action = Action::Help;

@@ -2,7 +2,7 @@
 // quillane's own options. Qt's options (-platform, -style, ...) are let
 // through for Qt; anything else is refused before any window opens.
 
-#include "sim/board_spec.h"
+#include "sim/board_settings.h"
 
 #include <optional>
 #include <string>
@@ -14,7 +14,7 @@ enum class Action { RunPanel, ListDevices, Help, Version, Refuse };
 
 struct CommandLine {
     Action action = Action::RunPanel;
-    std::optional<sim::BoardSpec> simulatedBoard;  // empty: the real chip
+    std::optional<sim::BoardSettings> simulatedBoard;  // empty: the real chip
     std::string fault;                             // for Action::Refuse
 };
 

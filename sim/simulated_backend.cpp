@@ -6,7 +6,7 @@
 
 namespace sim {
 
-SimulatedBackend::SimulatedBackend(BoardSpec spec) : board_(spec) { channels_[1].board = &board_; }
+SimulatedBackend::SimulatedBackend(BoardSettings spec) : board_(spec) { channels_[1].board = &board_; }
 
 std::vector<driver::DeviceInfo> SimulatedBackend::ListDevices() {
     if (board_.Spec().absent) return {};

@@ -22,7 +22,7 @@ struct ProgrammedEeprom {
 
 class SimulatedBackend final : public driver::DriverBackend {
 public:
-    explicit SimulatedBackend(BoardSpec spec);
+    explicit SimulatedBackend(BoardSettings spec);
 
     std::vector<driver::DeviceInfo> ListDevices() override;
     FT_STATUS Open(int deviceIndex, FT_HANDLE* handle) override;

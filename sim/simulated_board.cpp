@@ -35,7 +35,7 @@ std::vector<std::uint8_t> LittleEndian(std::uint16_t word) {
 
 }  // namespace
 
-SimulatedBoard::SimulatedBoard(BoardSpec spec) : spec_(spec) {}
+SimulatedBoard::SimulatedBoard(BoardSettings spec) : spec_(spec) {}
 
 void SimulatedBoard::Receive(const std::uint8_t* data, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {

@@ -4,7 +4,7 @@
 // acknowledgement and reply of each valid frame. Frames with a bad check
 // byte, an unknown command code or a wrong payload length get no answer.
 
-#include "sim/board_spec.h"
+#include "sim/board_settings.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -15,7 +15,7 @@ namespace sim {
 
 class SimulatedBoard {
 public:
-    explicit SimulatedBoard(BoardSpec spec);
+    explicit SimulatedBoard(BoardSettings spec);
 
     void Receive(const std::uint8_t* data, std::size_t count);
 
@@ -25,13 +25,13 @@ public:
 
     // Every byte the host ever wrote, in order.
     const std::vector<std::uint8_t>& ReceivedLog() const { return log_; }
-    const BoardSpec& Spec() const { return spec_; }
+    const BoardSettings& Spec() const { return spec_; }
 
 private:
     void Answer(const std::vector<std::uint8_t>& payload);
     std::vector<std::uint8_t> Reply(const std::vector<std::uint8_t>& payload) const;
 
-    BoardSpec spec_;
+    BoardSettings spec_;
     std::vector<std::uint8_t> pending_;  // bytes of a frame not yet complete
     std::deque<std::uint8_t> output_;
     std::vector<std::uint8_t> log_;

@@ -5,7 +5,7 @@
 #include "board/connection.h"
 #include "board/operator_message.h"
 #include "fake_clock.h"
-#include "sim/board_spec.h"
+#include "sim/board_settings.h"
 #include "sim/simulated_backend.h"
 
 #include <gtest/gtest.h>
@@ -23,9 +23,9 @@ protected:
 
     // Installs a simulated board configured by `spec` and opens the connection.
     void Connect(const std::string& spec = "") {
-        sim::BoardSpec parsed;
+        sim::BoardSettings parsed;
         std::string error;
-        ASSERT_TRUE(sim::ParseBoardSpec(spec, parsed, error)) << error;
+        ASSERT_TRUE(sim::ParseBoardSettings(spec, parsed, error)) << error;
         auto backend = std::make_unique<sim::SimulatedBackend>(parsed);
         sim_ = backend.get();
         Install(std::move(backend));

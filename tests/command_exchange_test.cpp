@@ -105,7 +105,7 @@ TEST_F(CommandExchange, LeftoverBytesAreNeverTakenForTheAck) {
 }
 
 TEST_F(CommandExchange, MoreLeftoverBytesThanTheScratchAreaAreDrainedInPieces) {
-    sim::BoardSpec spec;
+    sim::BoardSettings spec;
     spec.extra = 200;
     auto late = std::make_unique<LatePurgeBackend>(std::make_unique<sim::SimulatedBackend>(spec));
     LatePurgeBackend* backend = late.get();

@@ -14,7 +14,7 @@ namespace {
 class DriverLayer : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto backend = std::make_unique<sim::SimulatedBackend>(sim::BoardSpec{});
+        auto backend = std::make_unique<sim::SimulatedBackend>(sim::BoardSettings{});
         sim_ = backend.get();
         driver::InstallBackend(std::move(backend));
     }

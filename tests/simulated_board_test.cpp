@@ -33,7 +33,7 @@ TEST(SimulatedBoard, AnswersOnlyValidFramesOfTheCommandSet) {
          {0x55, 0x00, 0x02, 0x55, 7}},
     };
     for (const auto& c : cases) {
-        sim::SimulatedBoard board{sim::BoardSpec{}};
+        sim::SimulatedBoard board{sim::BoardSettings{}};
         for (std::uint8_t byte : c.written) board.Receive(&byte, 1);
         EXPECT_EQ(Drain(board), c.answer) << c.what;
         EXPECT_EQ(board.ReceivedLog(), c.written) << c.what;
@@ -54,9 +54,9 @@ TEST(SimulatedBoard, AnswerFollowsTheBoardSettings) {
         {"ack=0,extra=2", {0x00, 0xFF, 0xFF}},
     };
     for (const auto& c : cases) {
-        sim::BoardSpec spec;
+        sim::BoardSettings spec;
         std::string error;
-        ASSERT_TRUE(sim::ParseBoardSpec(c.spec, spec, error)) << error;
+        ASSERT_TRUE(sim::ParseBoardSettings(c.spec, spec, error)) << error;
         sim::SimulatedBoard board{spec};
         board.Receive(readTemp.data(), readTemp.size());
         EXPECT_EQ(Drain(board), c.answer) << c.spec;

@@ -8,7 +8,7 @@
 
 class ObservedBackend final : public driver::DriverBackend {
 public:
-    explicit ObservedBackend(const sim::BoardSpec& spec) : sim_(spec) {}
+    explicit ObservedBackend(const sim::BoardSettings& spec) : sim_(spec) {}
 
     sim::SimulatedBackend& Sim() { return sim_; }
     std::function<void()> beforeWrite;

@@ -9,7 +9,7 @@
 #include "panel/main_panel.h"
 #include "panel/panel_app.h"
 #include "res/resource_ids.h"
-#include "sim/board_spec.h"
+#include "sim/board_settings.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,9 +23,9 @@ class PanelHarness {
 public:
     // Installs the board; `Open` then opens the panel on it.
     explicit PanelHarness(const std::string& spec = "") {
-        sim::BoardSpec parsed;
+        sim::BoardSettings parsed;
         std::string error;
-        if (!sim::ParseBoardSpec(spec, parsed, error)) qFatal("bad board spec: %s", error.c_str());
+        if (!sim::ParseBoardSettings(spec, parsed, error)) qFatal("bad board spec: %s", error.c_str());
         auto backend = std::make_unique<ObservedBackend>(parsed);
         backend_ = backend.get();
         driver::InstallBackend(std::move(backend));

@@ -1,4 +1,4 @@
-#include "sim/board_spec.h"
+#include "sim/board_settings.h"
 
 #include <charconv>
 #include <algorithm>
@@ -77,7 +77,7 @@ bool ParseAck(std::string_view text, std::optional<std::uint8_t>& ack) {
 }
 
 // Returns an empty text on success, else what is wrong with the item.
-std::string ApplyItem(std::string_view key, std::string_view value, bool hasValue, BoardSpec& spec) {
+std::string ApplyItem(std::string_view key, std::string_view value, bool hasValue, BoardSettings& spec) {
     if (key == "absent") {
         if (hasValue) return "takes no value";
         spec.absent = true;
@@ -87,22 +87,22 @@ std::string ApplyItem(std::string_view key, std::string_view value, bool hasValu
     struct Key {
         std::string_view name;
         std::string_view expected;
-        bool (*apply)(std::string_view, BoardSpec&);
+        bool (*apply)(std::string_view, BoardSettings&);
     };
     static constexpr Key keys[] = {
-        {"id", "up to 6 characters or hex:0102..", [](std::string_view v, BoardSpec& s) { return ParseId(v, s.id); }},
-        {"a0", "0 to 255", [](std::string_view v, BoardSpec& s) { return ParseNumber(v, 0xFF, s.a0); }},
-        {"convert", "0 to 255", [](std::string_view v, BoardSpec& s) { return ParseNumber(v, 0xFF, s.convert); }},
-        {"ad", "0 to 65535", [](std::string_view v, BoardSpec& s) { return ParseNumber(v, 0xFFFF, s.ad); }},
+        {"id", "up to 6 characters or hex:0102..", [](std::string_view v, BoardSettings& s) { return ParseId(v, s.id); }},
+        {"a0", "0 to 255", [](std::string_view v, BoardSettings& s) { return ParseNumber(v, 0xFF, s.a0); }},
+        {"convert", "0 to 255", [](std::string_view v, BoardSettings& s) { return ParseNumber(v, 0xFF, s.convert); }},
+        {"ad", "0 to 65535", [](std::string_view v, BoardSettings& s) { return ParseNumber(v, 0xFFFF, s.ad); }},
         {"temp", "0 to 65535 or 0x0000 to 0xFFFF",
-         [](std::string_view v, BoardSpec& s) { return ParseNumber(v, 0xFFFF, s.temp); }},
-        {"ack", "a byte or none", [](std::string_view v, BoardSpec& s) { return ParseAck(v, s.ack); }},
-        {"reply", "full, short or none", [](std::string_view v, BoardSpec& s) { return ParseReply(v, s.reply); }},
-        {"extra", "0 to 255", [](std::string_view v, BoardSpec& s) { return ParseNumber(v, 0xFF, s.extra); }},
+         [](std::string_view v, BoardSettings& s) { return ParseNumber(v, 0xFFFF, s.temp); }},
+        {"ack", "a byte or none", [](std::string_view v, BoardSettings& s) { return ParseAck(v, s.ack); }},
+        {"reply", "full, short or none", [](std::string_view v, BoardSettings& s) { return ParseReply(v, s.reply); }},
+        {"extra", "0 to 255", [](std::string_view v, BoardSettings& s) { return ParseNumber(v, 0xFF, s.extra); }},
         {"write", "ok or refuse",
-         [](std::string_view v, BoardSpec& s) { return ParseChoice(v, "refuse", "ok", s.refuseWrite); }},
+         [](std::string_view v, BoardSettings& s) { return ParseChoice(v, "refuse", "ok", s.refuseWrite); }},
         {"eeprom", "ok or refuse",
-         [](std::string_view v, BoardSpec& s) { return ParseChoice(v, "refuse", "ok", s.refuseEeprom); }},
+         [](std::string_view v, BoardSettings& s) { return ParseChoice(v, "refuse", "ok", s.refuseEeprom); }},
     };
     for (const Key& candidate : keys) {
         if (candidate.name != key) continue;
@@ -114,8 +114,8 @@ std::string ApplyItem(std::string_view key, std::string_view value, bool hasValu
 
 }  // namespace
 
-bool ParseBoardSpec(std::string_view text, BoardSpec& spec, std::string& error) {
-    spec = BoardSpec{};
+bool ParseBoardSettings(std::string_view text, BoardSettings& spec, std::string& error) {
+    spec = BoardSettings{};
     if (text.empty()) return true;
     std::size_t start = 0;
     while (start <= text.size()) {

@@ -1,14 +1,14 @@
-#include "sim/board_spec.h"
+#include "sim/board_settings.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 
-TEST(BoardSpec, EmptyTextGivesTheDefaults) {
-    sim::BoardSpec spec;
+TEST(BoardSettings, EmptyTextGivesTheDefaults) {
+    sim::BoardSettings spec;
     spec.a0 = 1;
     std::string error;
-    ASSERT_TRUE(sim::ParseBoardSpec("", spec, error));
+    ASSERT_TRUE(sim::ParseBoardSettings("", spec, error));
     EXPECT_EQ(spec.a0, 90);
     EXPECT_EQ(spec.convert, 7);
     EXPECT_EQ(spec.ad, 512);
@@ -17,10 +17,10 @@ TEST(BoardSpec, EmptyTextGivesTheDefaults) {
     EXPECT_EQ(spec.id, (std::array<std::uint8_t, 6>{'T', '2', 'C', '-', '0', '1'}));
 }
 
-TEST(BoardSpec, ItemsSetTheirField) {
-    sim::BoardSpec spec;
+TEST(BoardSettings, ItemsSetTheirField) {
+    sim::BoardSettings spec;
     std::string error;
-    ASSERT_TRUE(sim::ParseBoardSpec("temp=0xFC90,ad=1023,ack=none,reply=short,extra=255,write=refuse,"
+    ASSERT_TRUE(sim::ParseBoardSettings("temp=0xFC90,ad=1023,ack=none,reply=short,extra=255,write=refuse,"
                                     "eeprom=refuse,absent,a0=0,convert=0xff,id=AB",
                                     spec, error))
         << error;
@@ -36,12 +36,12 @@ TEST(BoardSpec, ItemsSetTheirField) {
     EXPECT_EQ(spec.convert, 255);
     EXPECT_EQ(spec.id, (std::array<std::uint8_t, 6>{'A', 'B', 0, 0, 0, 0}));
 
-    ASSERT_TRUE(sim::ParseBoardSpec("id=hex:414200434400,ack=0", spec, error)) << error;
+    ASSERT_TRUE(sim::ParseBoardSettings("id=hex:414200434400,ack=0", spec, error)) << error;
     EXPECT_EQ(spec.id, (std::array<std::uint8_t, 6>{0x41, 0x42, 0x00, 0x43, 0x44, 0x00}));
     EXPECT_EQ(spec.ack, 0);
 }
 
-TEST(BoardSpec, BadItemsAreNamed) {
+TEST(BoardSettings, BadItemsAreNamed) {
     const struct {
         const char* text;
         const char* error;
@@ -65,9 +65,9 @@ TEST(BoardSpec, BadItemsAreNamed) {
         {"a0=0x", "bad simulated board item \"a0=0x\": expected 0 to 255"},
     };
     for (const auto& c : cases) {
-        sim::BoardSpec spec;
+        sim::BoardSettings spec;
         std::string error;
-        EXPECT_FALSE(sim::ParseBoardSpec(c.text, spec, error)) << c.text;
+        EXPECT_FALSE(sim::ParseBoardSettings(c.text, spec, error)) << c.text;
         EXPECT_EQ(error, c.error);
     }
 }

@@ -12,7 +12,7 @@ namespace sim {
 
 enum class ReplyMode { Full, Short, None };
 
-struct BoardSpec {
+struct BoardSettings {
     std::array<std::uint8_t, 6> id{'T', '2', 'C', '-', '0', '1'};
     std::uint8_t a0 = 90;
     std::uint8_t convert = 7;
@@ -28,6 +28,6 @@ struct BoardSpec {
 
 // Fills `spec` (starting from the defaults) and returns true, or returns false
 // with `error` naming the offending item. An empty text gives the defaults.
-bool ParseBoardSpec(std::string_view text, BoardSpec& spec, std::string& error);
+bool ParseBoardSettings(std::string_view text, BoardSettings& spec, std::string& error);
 
 }  // namespace sim
