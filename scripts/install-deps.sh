@@ -9,6 +9,7 @@ packages=(
   libftdi1-dev libusb-1.0-0-dev
   qt6-base-dev fonts-liberation        # the panel; Liberation Sans stands in for MS Sans Serif
   xvfb xauth twm xdotool imagemagick   # scripts/screenshot.sh
+  xfonts-base fonts-urw-base35         # the fonts twm draws its title bars with
 )
 
 missing=()

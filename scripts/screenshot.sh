@@ -19,8 +19,14 @@ trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
 # Windows go where the program puts them (centred), with no placing by hand.
 printf 'UsePPosition "on"\nRandomPlacement\nNoGrabServer\nTitleFont "-*-helvetica-bold-r-*-*-12-*-*-*-*-*-*-*"\n' \
   >"$work/twmrc"
-twm -f "$work/twmrc" >/dev/null 2>&1 &
+twm -f "$work/twmrc" >"$work/twm.log" 2>&1 &
+twm_pid=$!
 sleep 0.5
+# Without its fonts twm exits at once and the picture would lack its frame.
+if ! kill -0 "$twm_pid" 2>/dev/null; then
+  echo "screenshot: twm did not start: $(head -n 1 "$work/twm.log")" >&2
+  exit 1
+fi
 
 build/release/panel/quillane --simulate 2>/dev/null &
 window=$(xdotool search --sync --onlyvisible --name '^Velmora$' | head -n 1)
