@@ -59,6 +59,14 @@ EmulatedChip::EmulatedChip(const sim::BoardSettings& board, const ChipOptions& o
     if (options.bitBang) bitMode_.fill(0x01);
 }
 
+void EmulatedChip::NoteControlTimeout(unsigned int ms) {
+    if (ms == 0) {
+        ++unboundedControls_;
+        return;
+    }
+    if (shortestControlTimeoutMs_ == 0 || ms < shortestControlTimeoutMs_) shortestControlTimeoutMs_ = ms;
+}
+
 int EmulatedChip::Control(std::uint8_t requestType, std::uint8_t request, std::uint16_t value, std::uint16_t index,
                           std::uint8_t* data, std::uint16_t length) {
     if (!present_) return LIBUSB_ERROR_NO_DEVICE;

@@ -38,6 +38,12 @@ public:
     void CountHandle(int change) { openHandles_ += change; }
     int OpenHandles() const { return openHandles_; }
 
+    // Every control transfer's time-out, so tests can tell one that could
+    // hang (0: no limit) or give up too soon.
+    void NoteControlTimeout(unsigned int ms);
+    unsigned int ShortestControlTimeout() const { return shortestControlTimeoutMs_; }
+    int UnboundedControls() const { return unboundedControls_; }
+
     int BitMode(int channel) const { return bitMode_[channel]; }
     int LatencyTimer(int channel) const { return latencyTimer_[channel]; }
     const EepromWords& Eeprom() const { return eeprom_; }
@@ -56,6 +62,8 @@ private:
     std::array<int, 2> bitMode_{};
     std::array<int, 2> latencyTimer_{16, 16};  // the chip's default, in ms
     int openHandles_ = 0;
+    unsigned int shortestControlTimeoutMs_ = 0;  // 0: none with a limit yet
+    int unboundedControls_ = 0;
     bool present_ = true;
 };
 

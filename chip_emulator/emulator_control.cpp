@@ -37,6 +37,8 @@ void quillane_emulator_state(QuillaneEmulatorState* state) {
     if (chip == nullptr) return;
     state->present = 1;
     state->openHandles = chip->OpenHandles();
+    state->shortestControlTimeoutMs = chip->ShortestControlTimeout();
+    state->unboundedControlTransfers = chip->UnboundedControls();
     for (int channel = 0; channel < 2; ++channel) {
         state->claimed[channel] = chip->Claims().Claimed(channel);
         state->kernelDriverBound[channel] = chip->Claims().KernelDriverBound(channel);

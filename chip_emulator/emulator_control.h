@@ -16,6 +16,8 @@ struct QuillaneEmulatorState {
     int kernelDriverBound[2];  // the kernel's serial driver holds the channel
     int bitMode[2];
     int latencyTimer[2];
+    unsigned int shortestControlTimeoutMs;  // of all control transfers; 0: none yet
+    int unboundedControlTransfers;          // control transfers with no time-out
 };
 
 // Unplugs any chip and plugs in a fresh one. `boardSpec` is the simulated

@@ -120,7 +120,8 @@ int libusb_release_interface(libusb_device_handle* handle, int interface) {
 }
 
 int libusb_control_transfer(libusb_device_handle* handle, uint8_t requestType, uint8_t request, uint16_t value,
-                            uint16_t index, unsigned char* data, uint16_t length, unsigned int) {
+                            uint16_t index, unsigned char* data, uint16_t length, unsigned int timeout) {
+    ChipOf(handle).NoteControlTimeout(timeout);
     return ChipOf(handle).Control(requestType, request, value, index, data, length);
 }
 

@@ -21,7 +21,13 @@ constexpr auto kPollPause = milliseconds(1);
 // Bounds one queue-status call against a chip that never stops sending.
 constexpr int kMaxPacketsPerDrain = 64;
 
-int ClampToInt(DWORD value) { return static_cast<int>(std::min<DWORD>(value, INT_MAX)); }
+// libftdi gives its control requests the same time-outs as its bulk
+// transfers; 0 would let them wait for ever, so that keeps libftdi's own.
+constexpr int kLibftdiDefaultTimeoutMs = 5000;
+
+int TransferTimeout(DWORD ms) {
+    return ms == 0 ? kLibftdiDefaultTimeoutMs : static_cast<int>(std::min<DWORD>(ms, INT_MAX));
+}
 
 int MillisecondsLeft(driver::Clock::TimePoint deadline, driver::Clock::TimePoint now) {
     if (now >= deadline) return 0;
@@ -37,7 +43,9 @@ ChipChannel::~ChipChannel() { ftdi_usb_close(context_.get()); }
 FT_STATUS ChipChannel::SetTimeouts(DWORD readMs, DWORD writeMs) {
     if (lost_) return FT_IO_ERROR;
     readTimeoutMs_ = readMs;
-    writeTimeoutMs_ = writeMs;
+    // libftdi has no setters for them.
+    context_->usb_read_timeout = TransferTimeout(readMs);
+    context_->usb_write_timeout = TransferTimeout(writeMs);
     return FT_OK;
 }
 
@@ -80,7 +88,6 @@ FT_STATUS ChipChannel::Read(void* buffer, DWORD wanted, DWORD* bytesRead) {
 FT_STATUS ChipChannel::Write(const void* buffer, DWORD count, DWORD* bytesWritten) {
     if (lost_) return FT_IO_ERROR;
     if (count > INT_MAX) return FT_INVALID_PARAMETER;
-    context_->usb_write_timeout = ClampToInt(writeTimeoutMs_);  // libftdi has no setter for it
     const auto* bytes = static_cast<const unsigned char*>(buffer);
     const int sent = ftdi_write_data(context_.get(), bytes, static_cast<int>(count));
     if (sent != static_cast<int>(count)) {
@@ -105,9 +112,13 @@ FT_STATUS ChipChannel::EeProgram(const FT_PROGRAM_DATA& data) {
 // so a read that times out has received nothing that could be lost.
 int ChipChannel::Poll(int timeoutMs) {
     ftdi_context* context = context_.get();
+    // The short wait is for this bulk read only: control requests that come
+    // later (modem status, EEPROM) keep the connection's read time-out.
+    const int connectionTimeout = context->usb_read_timeout;
     context->usb_read_timeout = std::max(timeoutMs, 1);  // libusb takes 0 as "wait for ever"
     unsigned char first = 0;
     const int got = ftdi_read_data(context, &first, 1);
+    context->usb_read_timeout = connectionTimeout;
     if (got == 0 || got == LIBUSB_ERROR_TIMEOUT) return 0;
     if (got < 0) {
         Fail("reading from", LibftdiError(context, got));

@@ -39,8 +39,7 @@ private:
     Context context_;
     std::string name_;
     std::deque<std::uint8_t> received_;
-    DWORD readTimeoutMs_ = 0;       // until set: a read returns what has arrived
-    DWORD writeTimeoutMs_ = 5000;   // until set: libftdi's own default
+    DWORD readTimeoutMs_ = 0;  // until set: a read returns what has arrived
     bool lost_ = false;
 };
 

@@ -1,5 +1,6 @@
 // The board link end to end through libftdi and the emulated chip.
 
+#include "board/default_ee_data.h"
 #include "board_operation_cases.h"
 #include "emulated_chip_fixture.h"
 
@@ -96,4 +97,16 @@ TEST_F(EmulatedBoard, RefusedWriteFailsTheOperationWithOneErrorLine) {
     EXPECT_NE(errors[0].find("writing to FT2232C/D channel B (index 1"), std::string::npos) << errors[0];
     DWORD waiting = 0;
     EXPECT_EQ(FT_GetQueueStatus(board::deviceHandle, &waiting), FT_OK) << "the chip itself is still there";
+}
+
+TEST_F(EmulatedBoard, ControlRequestsKeepTheConnectionsTimeoutsAfterPolling) {
+    // A silent board and a queue-status poll leave the chip polled with short
+    // waits; the EEPROM write after them must still give each control request
+    // the full time-out, and none may wait for ever.
+    ConnectChip("ack=none");
+    EXPECT_EQ(Send({0xA6, 0x48, 0x01}), 0);
+    board::WriteDefaultEeData();
+    const QuillaneEmulatorState state = emulator.State();
+    EXPECT_GE(state.shortestControlTimeoutMs, 200u);
+    EXPECT_EQ(state.unboundedControlTransfers, 0);
 }
