@@ -7,18 +7,24 @@
 namespace panel {
 namespace {
 
+enum class QtValue { None, Next, NextOrInline };
+
 struct QtOption {
     std::string_view name;
-    bool takesValue;
+    QtValue value;
 };
 
-// Qt reads these itself, with one dash or two, some also as -name=value.
-constexpr std::array<QtOption, 20> kQtOptions{{
-    {"platform", true},   {"platformpluginpath", true}, {"platformtheme", true}, {"plugin", true},
-    {"qwindowgeometry", true}, {"qwindowicon", true},   {"qwindowtitle", true},  {"session", true},
-    {"display", true},    {"geometry", true},           {"title", true},         {"name", true},
-    {"visual", true},     {"style", true},              {"stylesheet", true},    {"qmljsdebugger", true},
-    {"reverse", false},   {"widgetcount", false},       {"nograb", false},       {"dograb", false},
+// Qt reads these itself, with one dash or two; only the last three also as
+// -name=value.
+constexpr std::array<QtOption, 22> kQtOptions{{
+    {"platform", QtValue::Next},        {"platformpluginpath", QtValue::Next}, {"platformtheme", QtValue::Next},
+    {"plugin", QtValue::Next},          {"qwindowgeometry", QtValue::Next},    {"qwindowicon", QtValue::Next},
+    {"qwindowtitle", QtValue::Next},    {"session", QtValue::Next},            {"display", QtValue::Next},
+    {"geometry", QtValue::Next},        {"title", QtValue::Next},              {"name", QtValue::Next},
+    {"visual", QtValue::Next},          {"icon", QtValue::Next},               {"reverse", QtValue::None},
+    {"widgetcount", QtValue::None},     {"nograb", QtValue::None},             {"dograb", QtValue::None},
+    {"testability", QtValue::None},     {"style", QtValue::NextOrInline},      {"stylesheet", QtValue::NextOrInline},
+    {"qmljsdebugger", QtValue::NextOrInline},
 }};
 
 constexpr std::string_view kSimulate = "--simulate";
@@ -26,9 +32,11 @@ constexpr std::string_view kSimulate = "--simulate";
 const QtOption* FindQtOption(std::string_view argument) {
     if (argument.size() < 2 || argument[0] != '-') return nullptr;
     argument.remove_prefix(argument[1] == '-' ? 2 : 1);
-    argument = argument.substr(0, argument.find('='));
-    const auto* option = std::find_if(kQtOptions.begin(), kQtOptions.end(),
-                                      [argument](const QtOption& o) { return o.name == argument; });
+    const std::string_view name = argument.substr(0, argument.find('='));
+    const bool inlineValue = name.size() < argument.size();
+    const auto* option = std::find_if(kQtOptions.begin(), kQtOptions.end(), [&](const QtOption& o) {
+        return o.name == name && (!inlineValue || o.value == QtValue::NextOrInline);
+    });
     return option != kQtOptions.end() ? option : nullptr;
 }
 
@@ -84,7 +92,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         const std::string& argument = arguments[i];
         if (const QtOption* qt = FindQtOption(argument)) {
             const bool inlineValue = argument.find('=') != std::string::npos;
-            if (!qt->takesValue || inlineValue) continue;
+            if (qt->value == QtValue::None || inlineValue) continue;
             if (++i == arguments.size()) return Refuse("option '" + argument + "' needs a value");
             continue;
         }

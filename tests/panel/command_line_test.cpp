@@ -54,8 +54,11 @@ private slots:
         QTest::newRow("--list-devices") << Arguments{"--list-devices", "--simulate=absent"} << Action::ListDevices
                                         << true << "";
         QTest::newRow("Qt options pass") << Arguments{"-platform", "offscreen", "--style=fusion", "-reverse",
-                                                      "--qwindowtitle", "x", "--simulate"}
+                                                      "--qwindowtitle", "x", "-icon", "q.png", "-testability",
+                                                      "--simulate"}
                                          << Action::RunPanel << true << "";
+        QTest::newRow("inline value Qt does not read") << Arguments{"-platform=offscreen"} << Action::Refuse
+                                                       << false << "unknown option '-platform=offscreen'";
         QTest::newRow("unknown option") << Arguments{"--simulate", "--bogus"} << Action::Refuse << false
                                         << "unknown option '--bogus'";
         QTest::newRow("look-alike") << Arguments{"--simulated"} << Action::Refuse << false
@@ -100,10 +103,10 @@ private slots:
             << std::vector<driver::DeviceInfo>{{0, "FT232R", 'A', "A1", "Cable"}}
             << "index  chip    channel  serial  description\n"
                "0      FT232R  A        A1      Cable\n"
-               "No device at index 1: quillane will show \"Error: Could not open a device\".\n";
+               "No device at index 1: quillane will fail to open the board.\n";
         QTest::newRow("none") << std::vector<driver::DeviceInfo>{}
                               << "No devices found.\n"
-                                 "No device at index 1: quillane will show \"Error: Could not open a device\".\n";
+                                 "No device at index 1: quillane will fail to open the board.\n";
     }
     void deviceList() {
         QFETCH(std::vector<driver::DeviceInfo>, devices);
