@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <initializer_list>
-#include <vector>
 
 namespace board {
 namespace {
@@ -15,8 +14,7 @@ constexpr const char* kReplyFailed = "Torvane module not responding to commands.
 
 // Sends the payload; on no acknowledgement shows `failure` and returns false.
 bool Command(std::initializer_list<std::uint8_t> payload, const char* failure) {
-    const std::vector<std::uint8_t> bytes(payload);
-    if (SendCommand(bytes.data(), bytes.size()) == 1) return true;
+    if (SendCommand(payload.begin(), payload.size()) == 1) return true;
     ShowMessage(failure);
     return false;
 }

@@ -19,7 +19,6 @@ inline constexpr FT_STATUS FT_DEVICE_NOT_OPENED = 3;
 inline constexpr FT_STATUS FT_IO_ERROR = 4;
 inline constexpr FT_STATUS FT_INVALID_PARAMETER = 6;
 inline constexpr FT_STATUS FT_EEPROM_WRITE_FAILED = 12;
-inline constexpr FT_STATUS FT_OTHER_ERROR = 18;
 
 inline constexpr DWORD FT_PURGE_RX = 1;
 

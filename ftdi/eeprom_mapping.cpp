@@ -31,8 +31,8 @@
 //     PullDownEnable, SerNumEnable,     backend programs the dual-channel chip
 //     USBVersionEnable, USBVersion      only
 //   Rev5                              marks the dual-channel fields as filled
-// Kept from the chip rather than taken from the record: the EEPROM type and
-// the release number 0x0500 of the FT2232C/D.
+// Not taken from the record: the EEPROM type, kept from the chip, and the
+// release number, always the FT2232C/D's 0x0500 (the only chip programmed).
 
 namespace ftdi {
 namespace {

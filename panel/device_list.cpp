@@ -26,8 +26,8 @@ std::string Line(const Row& row, const std::array<std::size_t, kColumns>& widths
 }  // namespace
 
 std::string FormatDeviceList(const std::vector<driver::DeviceInfo>& devices, int openedIndex) {
-    const std::string missing = "No device at index " + std::to_string(openedIndex) +
-                                ": quillane will show \"Error: Could not open a device\".\n";
+    const std::string missing =
+        "No device at index " + std::to_string(openedIndex) + ": quillane will fail to open the board.\n";
     if (devices.empty()) return "No devices found.\n" + missing;
 
     std::vector<Row> rows{{"index", "chip", "channel", "serial", "description"}};

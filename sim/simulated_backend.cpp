@@ -32,11 +32,11 @@ FT_STATUS SimulatedBackend::Open(int deviceIndex, FT_HANDLE* handle) {
     return FT_OK;
 }
 
-FT_STATUS SimulatedBackend::SetTimeouts(FT_HANDLE handle, DWORD readMs, DWORD writeMs) {
+// Writes never block here: the board takes every byte at once.
+FT_STATUS SimulatedBackend::SetTimeouts(FT_HANDLE handle, DWORD readMs, DWORD) {
     Channel* channel = Find(handle);
     if (channel == nullptr) return FT_INVALID_HANDLE;
     channel->readTimeoutMs = readMs;
-    channel->writeTimeoutMs = writeMs;
     return FT_OK;
 }
 

@@ -41,7 +41,6 @@ private:
         SimulatedBoard* board = nullptr;  // null: nothing is connected
         bool open = false;
         DWORD readTimeoutMs = 0;  // 0: a read returns what is there at once
-        DWORD writeTimeoutMs = 0;
     };
 
     Channel* Find(FT_HANDLE handle);

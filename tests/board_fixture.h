@@ -5,11 +5,12 @@
 #include "board/connection.h"
 #include "board/operator_message.h"
 #include "fake_clock.h"
+#include "probed_backend.h"
 #include "sim/board_settings.h"
-#include "sim/simulated_backend.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,27 +23,32 @@ protected:
     }
 
     // Installs a simulated board configured by `spec` and opens the connection.
-    void Connect(const std::string& spec = "") {
+    // `beforeOpen` may set the probes before the first driver call.
+    void Connect(const std::string& spec = "", const std::function<void(ProbedBackend&)>& beforeOpen = {}) {
         sim::BoardSettings parsed;
         std::string error;
         ASSERT_TRUE(sim::ParseBoardSettings(spec, parsed, error)) << error;
-        auto backend = std::make_unique<sim::SimulatedBackend>(parsed);
-        sim_ = backend.get();
+        auto backend = std::make_unique<ProbedBackend>(parsed);
+        ProbedBackend* probe = backend.get();
+        if (beforeOpen) beforeOpen(*probe);
         Install(std::move(backend));
+        probe_ = probe;
     }
 
     void Install(std::unique_ptr<driver::DriverBackend> backend) {
+        probe_ = nullptr;
         driver::InstallBackend(std::move(backend));
         board::SetMessageSink([this](std::string_view text) { messages.emplace_back(text); });
         board::OpenConnection();
     }
 
-    sim::SimulatedBackend& Sim() { return *sim_; }
-    const std::vector<std::uint8_t>& Wire() { return sim_->Board().ReceivedLog(); }
+    ProbedBackend& Probe() { return *probe_; }
+    sim::SimulatedBackend& Sim() { return probe_->Sim(); }
+    const std::vector<std::uint8_t>& Wire() { return Sim().Board().ReceivedLog(); }
 
     FakeClock clock;
     std::vector<std::string> messages;
 
 private:
-    sim::SimulatedBackend* sim_ = nullptr;
+    ProbedBackend* probe_ = nullptr;
 };

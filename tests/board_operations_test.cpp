@@ -58,3 +58,26 @@ TEST_F(BoardOperations, DecodesTheBoardsValues) {
         EXPECT_EQ(c.run(), c.text) << c.spec;
     }
 }
+
+TEST_F(BoardOperations, OnlyReadA0PurgesBeforeItsExchangeAndEachReadsItsReplyLength) {
+    const struct {
+        const char* name;
+        std::function<void()> run;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {"ReadA0", [] { board::ReadA0(); },
+         {"Purge 1", "Purge 1", "GetQueueStatus", "Write 4", "Read 1", "Read 1"}},
+        {"ConvertA0", [] { board::ConvertA0(); }, {"Purge 1", "GetQueueStatus", "Write 4", "Read 1", "Read 1"}},
+        {"ReadTemp", [] { board::ReadTemp(); }, {"Purge 1", "GetQueueStatus", "Write 4", "Read 1", "Read 9"}},
+        {"GetBoardId", [] { board::GetBoardId(); }, {"Purge 1", "GetQueueStatus", "Write 3", "Read 1", "Read 6"}},
+        {"MakeE0Low", [] { board::MakeE0Low(); }, {"Purge 1", "GetQueueStatus", "Write 5", "Read 1"}},
+    };
+    for (const auto& c : cases) {
+        Connect();
+        Probe().calls.clear();
+        c.run();
+        std::vector<std::string> calls;
+        for (const std::string& call : Probe().calls) calls.push_back(call.substr(0, call.find(" @")));
+        EXPECT_EQ(calls, c.calls) << c.name;
+    }
+}

@@ -11,30 +11,6 @@ namespace {
 
 int Send(const Bytes& payload) { return board::SendCommand(payload.data(), payload.size()); }
 
-// Bytes that arrive after the purge, as on a live wire: the purge here keeps
-// whatever the board sent.
-class LatePurgeBackend final : public driver::DriverBackend {
-public:
-    explicit LatePurgeBackend(std::unique_ptr<sim::SimulatedBackend> inner) : inner_(std::move(inner)) {}
-    std::vector<driver::DeviceInfo> ListDevices() override { return inner_->ListDevices(); }
-    FT_STATUS Open(int index, FT_HANDLE* handle) override { return inner_->Open(index, handle); }
-    FT_STATUS SetTimeouts(FT_HANDLE h, DWORD r, DWORD w) override { return inner_->SetTimeouts(h, r, w); }
-    FT_STATUS Purge(FT_HANDLE, DWORD) override { return FT_OK; }
-    FT_STATUS GetQueueStatus(FT_HANDLE h, DWORD* n) override { return inner_->GetQueueStatus(h, n); }
-    FT_STATUS Read(FT_HANDLE h, void* b, DWORD n, DWORD* got) override {
-        largestRead = std::max(largestRead, n);
-        return inner_->Read(h, b, n, got);
-    }
-    FT_STATUS Write(FT_HANDLE h, const void* b, DWORD n, DWORD* w) override { return inner_->Write(h, b, n, w); }
-    FT_STATUS EeProgram(FT_HANDLE h, const FT_PROGRAM_DATA& d) override { return inner_->EeProgram(h, d); }
-
-    sim::SimulatedBackend& Inner() { return *inner_; }
-    DWORD largestRead = 0;
-
-private:
-    std::unique_ptr<sim::SimulatedBackend> inner_;
-};
-
 }  // namespace
 
 using CommandExchange = BoardFixture;
@@ -105,18 +81,25 @@ TEST_F(CommandExchange, LeftoverBytesAreNeverTakenForTheAck) {
 }
 
 TEST_F(CommandExchange, MoreLeftoverBytesThanTheScratchAreaAreDrainedInPieces) {
-    sim::BoardSettings spec;
-    spec.extra = 200;
-    auto late = std::make_unique<LatePurgeBackend>(std::make_unique<sim::SimulatedBackend>(spec));
-    LatePurgeBackend* backend = late.get();
-    Install(std::move(late));
+    Connect("extra=200", [](ProbedBackend& probe) { probe.purgeKeepsInput = true; });
 
     ASSERT_EQ(Send({0xA7}), 1);  // leaves the ID and 200 filler bytes unread
     ASSERT_EQ(Send({0xA7}), 1);
-    EXPECT_LE(backend->largestRead, 52u);
+    EXPECT_LE(Probe().largestRead, 52u);
     DWORD waiting = 0;
     FT_GetQueueStatus(board::deviceHandle, &waiting);
     EXPECT_EQ(waiting, 6u + 200u) << "only the second answer's ID and filler remain";
+}
+
+TEST_F(CommandExchange, StepsRunInOrderWithThePauseBeforeTheAckRead) {
+    Connect("extra=3", [](ProbedBackend& probe) { probe.purgeKeepsInput = true; });
+    EXPECT_EQ(Probe().calls, (std::vector<std::string>{"Open 1 @0ms", "SetTimeouts 200 200 @0ms"}));
+    ASSERT_EQ(Send({0xA6, 0x48, 0x01}), 1);  // leaves the 3 filler bytes
+    Probe().calls.clear();
+
+    ASSERT_EQ(Send({0xA6, 0x48, 0x01}), 1);
+    EXPECT_EQ(Probe().calls, (std::vector<std::string>{"Purge 1 @20ms", "GetQueueStatus @20ms", "Read 3 @20ms",
+                                                       "Write 5 @20ms", "Read 1 @40ms"}));
 }
 
 TEST_F(CommandExchange, AbsentBoardFailsOpenOnceThenRefusesSilently) {

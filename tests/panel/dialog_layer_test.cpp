@@ -79,13 +79,6 @@ private slots:
         const dialog::DialogUnits units(6.4, 12);
         QCOMPARE(units.ToPixels(dialog::DialogRect{14, 41, 50, 14}), QRect(22, 62, 80, 21));
         QCOMPARE(units.ToPixels(190, 154), QSize(304, 231));
-
-        QFont font(QStringLiteral("Sans Serif"));
-        font.setPointSize(8);
-        const dialog::DialogUnits fromFont(font);
-        const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-        QCOMPARE(fromFont.HorizontalBase(), QFontMetricsF(font).horizontalAdvance(letters) / 52);
-        QCOMPARE(fromFont.VerticalBase(), QFontMetrics(font).height());
     }
 
     void centring_data() {

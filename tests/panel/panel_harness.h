@@ -5,7 +5,7 @@
 
 #include "dialog/message_box.h"
 #include "fake_clock.h"
-#include "observed_backend.h"
+#include "probed_backend.h"
 #include "panel/main_panel.h"
 #include "panel/panel_app.h"
 #include "res/resource_ids.h"
@@ -26,7 +26,7 @@ public:
         sim::BoardSettings parsed;
         std::string error;
         if (!sim::ParseBoardSettings(spec, parsed, error)) qFatal("bad board spec: %s", error.c_str());
-        auto backend = std::make_unique<ObservedBackend>(parsed);
+        auto backend = std::make_unique<ProbedBackend>(parsed);
         backend_ = backend.get();
         driver::InstallBackend(std::move(backend));
         dialog::SetMessageBoxHandler([this](const QString& text) {
@@ -56,7 +56,7 @@ public:
     QPushButton* Button(int id) { return qobject_cast<QPushButton*>(panel_->Control(id)); }
     void Press(int id) { Button(id)->click(); }
 
-    ObservedBackend& Backend() { return *backend_; }
+    ProbedBackend& Backend() { return *backend_; }
     const std::vector<std::uint8_t>& Wire() { return backend_->Sim().Board().ReceivedLog(); }
 
     FakeClock clock;
@@ -65,6 +65,6 @@ public:
     std::function<void()> onMessage;  // runs as each message is shown
 
 private:
-    ObservedBackend* backend_ = nullptr;
+    ProbedBackend* backend_ = nullptr;
     std::unique_ptr<panel::CMainPanel> panel_;
 };
