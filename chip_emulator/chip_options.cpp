@@ -10,7 +10,7 @@ bool ParseChipOptions(std::string_view text, ChipOptions& options, std::string& 
     } items[] = {
         {"open=denied", &ChipOptions::openDenied}, {"claim=busy", &ChipOptions::claimBusy},
         {"driver=stuck", &ChipOptions::driverStuck}, {"eeprom=blank", &ChipOptions::blankEeprom},
-        {"mode=bitbang", &ChipOptions::bitBang},
+        {"mode=bitbang", &ChipOptions::bitBang},   {"latency=2", &ChipOptions::fastLatency},
     };
     while (!text.empty()) {
         const std::size_t comma = text.find(',');
@@ -24,7 +24,7 @@ bool ParseChipOptions(std::string_view text, ChipOptions& options, std::string& 
         }
         if (known) continue;
         error = "bad emulated chip item \"" + std::string(item) +
-                "\": expected open=denied, claim=busy, driver=stuck, eeprom=blank or mode=bitbang";
+                "\": expected open=denied, claim=busy, driver=stuck, eeprom=blank, mode=bitbang or latency=2";
         return false;
     }
     return true;

@@ -13,6 +13,7 @@ struct ChipOptions {
     bool driverStuck = false;   // driver=stuck: the kernel's serial driver will not let go
     bool blankEeprom = false;   // eeprom=blank: erased, no valid image, no type byte
     bool bitBang = false;       // mode=bitbang: both channels left in bit-bang mode
+    bool fastLatency = false;   // latency=2: latency timers left at 2 ms, not the default 16
 };
 
 // Fills `options` from `text` (empty: all off), or returns false with `error`

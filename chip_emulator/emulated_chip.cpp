@@ -57,6 +57,7 @@ EmulatedChip::EmulatedChip(const sim::BoardSettings& board, const ChipOptions& o
     if (options.blankEeprom) eeprom_.fill(0xFFFF);
     identity_ = ReadIdentity(eeprom_);
     if (options.bitBang) bitMode_.fill(0x01);
+    if (options.fastLatency) latencyTimer_.fill(2);
 }
 
 void EmulatedChip::NoteControlTimeout(unsigned int ms) {

@@ -75,13 +75,18 @@ TEST_F(EmulatedEeprom, DefaultRecordDecodesAsTheBoardsDualFifoConfiguration) {
 }
 
 TEST_F(EmulatedEeprom, KeepsTheEepromTypeAndTheLatencyTimer) {
-    // A blank EEPROM holds no type byte: it has to be probed.
-    for (const char* chip : {"", "eeprom=blank"}) {
-        ConnectChip("", chip);
+    // A blank EEPROM holds no type byte: it has to be probed. The latency
+    // timer comes back to what it was, not to the chip's default.
+    const struct {
+        const char* chip;
+        int latency;
+    } cases[] = {{"", 16}, {"eeprom=blank", 16}, {"latency=2", 2}};
+    for (const auto& c : cases) {
+        ConnectChip("", c.chip);
         board::WriteDefaultEeData();
-        EXPECT_TRUE(messages.empty()) << chip;
-        EXPECT_EQ(emulator.Eeprom().at(kEepromTypeOffset), 0x56) << chip;
-        EXPECT_EQ(emulator.State().latencyTimer[1], 16) << chip;
+        EXPECT_TRUE(messages.empty()) << c.chip;
+        EXPECT_EQ(emulator.Eeprom().at(kEepromTypeOffset), 0x56) << c.chip;
+        EXPECT_EQ(emulator.State().latencyTimer[1], c.latency) << c.chip;
     }
 }
 
