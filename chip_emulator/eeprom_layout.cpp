@@ -1,23 +1,13 @@
 #include "chip_emulator/eeprom_layout.h"
 
-
 namespace emu {
 namespace {
 
-constexpr std::size_t kBytes = kEepromWords * 2;
 constexpr std::size_t kStringsStart = 0x96;  // where FT2232 images keep their texts
 constexpr std::uint8_t kStringDescriptorType = 0x03;
 
-using Bytes = std::array<std::uint8_t, kBytes>;
-
-Bytes ToBytes(const EepromWords& words) {
-    Bytes bytes{};
-    for (std::size_t i = 0; i < kEepromWords; ++i) {
-        bytes[2 * i] = static_cast<std::uint8_t>(words[i] & 0xFF);
-        bytes[2 * i + 1] = static_cast<std::uint8_t>(words[i] >> 8);
-    }
-    return bytes;
-}
+using Bytes = EepromBytes;
+constexpr std::size_t kBytes = kEepromWords * 2;
 
 EepromWords ToWords(const Bytes& bytes) {
     EepromWords words{};
@@ -59,6 +49,15 @@ std::string GetText(const Bytes& bytes, std::size_t pointer) {
 
 }  // namespace
 
+EepromBytes BytesOf(const EepromWords& words) {
+    EepromBytes bytes{};
+    for (std::size_t i = 0; i < kEepromWords; ++i) {
+        bytes[2 * i] = static_cast<std::uint8_t>(words[i] & 0xFF);
+        bytes[2 * i + 1] = static_cast<std::uint8_t>(words[i] >> 8);
+    }
+    return bytes;
+}
+
 EepromWords FactoryImage() {
     Bytes bytes{};
     bytes[0x00] = 0x08;  // channel A: UART, VCP driver
@@ -83,7 +82,7 @@ EepromWords FactoryImage() {
 
 EepromIdentity ReadIdentity(const EepromWords& words) {
     if (Checksum(words) != words[kEepromWords - 1]) return {};
-    const Bytes bytes = ToBytes(words);
+    const Bytes bytes = BytesOf(words);
     constexpr std::uint8_t kUseSerial = 0x08;
     return {GetText(bytes, 0x0E), GetText(bytes, 0x10), GetText(bytes, 0x12), (bytes[0x0A] & kUseSerial) != 0,
             bytes[0x08], bytes[0x09]};

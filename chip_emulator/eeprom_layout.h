@@ -11,6 +11,10 @@ namespace emu {
 
 inline constexpr std::size_t kEepromWords = 128;
 using EepromWords = std::array<std::uint16_t, kEepromWords>;
+using EepromBytes = std::array<std::uint8_t, kEepromWords * 2>;
+
+// The image byte by byte, each word low byte first, as libftdi reads it.
+EepromBytes BytesOf(const EepromWords& words);
 
 struct EepromIdentity {
     std::string manufacturer = "FTDI";

@@ -57,10 +57,6 @@ size_t quillane_emulator_board_log(unsigned char* buffer, size_t size) {
 size_t quillane_emulator_eeprom(unsigned char* buffer, size_t size) {
     emu::EmulatedChip* chip = Plugged();
     if (chip == nullptr) return 0;
-    std::vector<unsigned char> bytes;
-    for (const std::uint16_t word : chip->Eeprom()) {
-        bytes.push_back(static_cast<unsigned char>(word & 0xFF));
-        bytes.push_back(static_cast<unsigned char>(word >> 8));
-    }
-    return CopyOut(bytes, buffer, size);
+    const emu::EepromBytes bytes = emu::BytesOf(chip->Eeprom());
+    return CopyOut({bytes.begin(), bytes.end()}, buffer, size);
 }
