@@ -17,17 +17,14 @@ public:
     explicit DialogUnits(const QFont& font);
     DialogUnits(double horizontalBase, int verticalBase);
 
-    // The average is kept with its fraction: rounding it to whole pixels
-    // would cost a narrow font several pixels on every button.
-    double HorizontalBase() const { return horizontalBase_; }
-    int VerticalBase() const { return verticalBase_; }
-
     int X(int units) const;
     int Y(int units) const;
     QSize ToPixels(int width, int height) const;
     QRect ToPixels(const DialogRect& rect) const;
 
 private:
+    // The average is kept with its fraction: rounding it to whole pixels
+    // would cost a narrow font several pixels on every button.
     double horizontalBase_;
     int verticalBase_;
 };
