@@ -16,10 +16,9 @@
 namespace {
 
 void Connect(const std::string& specText) {
-    sim::BoardSettings spec;
-    std::string error;
-    if (!sim::ParseBoardSettings(specText, spec, error)) throw std::runtime_error(error);
-    driver::InstallBackend(std::make_unique<sim::SimulatedBackend>(spec));
+    const common::Result<sim::BoardSettings> spec = sim::ParseBoardSettings(specText);
+    if (!spec) throw std::runtime_error(spec.error());
+    driver::InstallBackend(std::make_unique<sim::SimulatedBackend>(*spec));
     board::SetMessageSink([](std::string_view) {});
     board::OpenConnection();
 }

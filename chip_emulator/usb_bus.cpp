@@ -17,13 +17,17 @@ public:
 
     bool Plug(std::string_view boardText, std::string_view chipText, std::string& error) {
         started_ = true;
-        sim::BoardSettings board;
+        const common::Result<sim::BoardSettings> board = sim::ParseBoardSettings(boardText);
+        if (!board) {
+            error = board.error();
+            return false;
+        }
         ChipOptions options;
-        if (!sim::ParseBoardSettings(boardText, board, error) || !ParseChipOptions(chipText, options, error)) return false;
+        if (!ParseChipOptions(chipText, options, error)) return false;
         Unplug();
-        if (board.absent) return true;
+        if (board->absent) return true;
         device_ = new libusb_device{};
-        device_->chip = std::make_shared<EmulatedChip>(board, options);
+        device_->chip = std::make_shared<EmulatedChip>(*board, options);
         device_->address = nextAddress_++;  // a re-plugged chip gets a new address, as on a real bus
         return true;
     }

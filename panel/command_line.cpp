@@ -102,10 +102,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
 
     CommandLine result;
     if (options.simulate) {
-        sim::BoardSettings spec;
-        std::string error;
-        if (!sim::ParseBoardSettings(*options.simulate, spec, error)) return Refuse(error);
-        result.simulatedBoard = spec;
+        const common::Result<sim::BoardSettings> spec = sim::ParseBoardSettings(*options.simulate);
+        if (!spec) return Refuse(spec.error());
+        result.simulatedBoard = *spec;
     }
     if (options.help) result.action = Action::Help;
     else if (options.version) result.action = Action::Version;

@@ -76,14 +76,14 @@ bool ParseAck(std::string_view text, std::optional<std::uint8_t>& ack) {
     return true;
 }
 
-// Returns an empty text on success, else what is wrong with the item.
-std::string ApplyItem(std::string_view key, std::string_view value, bool hasValue, BoardSettings& spec) {
+// On failure, what is wrong with the item.
+common::Status ApplyItem(std::string_view key, std::string_view value, bool hasValue, BoardSettings& spec) {
     if (key == "absent") {
-        if (hasValue) return "takes no value";
+        if (hasValue) return common::Failure("takes no value");
         spec.absent = true;
-        return {};
+        return common::Success();
     }
-    if (!hasValue) return "needs a value (key=value)";
+    if (!hasValue) return common::Failure("needs a value (key=value)");
     struct Key {
         std::string_view name;
         std::string_view expected;
@@ -106,17 +106,17 @@ std::string ApplyItem(std::string_view key, std::string_view value, bool hasValu
     };
     for (const Key& candidate : keys) {
         if (candidate.name != key) continue;
-        if (candidate.apply(value, spec)) return {};
-        return "expected " + std::string(candidate.expected);
+        if (candidate.apply(value, spec)) return common::Success();
+        return common::Failure("expected " + std::string(candidate.expected));
     }
-    return "unknown key";
+    return common::Failure("unknown key");
 }
 
 }  // namespace
 
-bool ParseBoardSettings(std::string_view text, BoardSettings& spec, std::string& error) {
-    spec = BoardSettings{};
-    if (text.empty()) return true;
+common::Result<BoardSettings> ParseBoardSettings(std::string_view text) {
+    BoardSettings spec;
+    if (text.empty()) return spec;
     std::size_t start = 0;
     while (start <= text.size()) {
         const std::size_t comma = std::min(text.find(',', start), text.size());
@@ -125,14 +125,11 @@ bool ParseBoardSettings(std::string_view text, BoardSettings& spec, std::string&
         const bool hasValue = equals != std::string_view::npos;
         const std::string_view key = item.substr(0, equals);
         const std::string_view value = hasValue ? item.substr(equals + 1) : std::string_view{};
-        const std::string fault = item.empty() ? "empty item" : ApplyItem(key, value, hasValue, spec);
-        if (!fault.empty()) {
-            error = "bad simulated board item \"" + std::string(item) + "\": " + fault;
-            return false;
-        }
+        const common::Status applied = item.empty() ? common::Failure("empty item") : ApplyItem(key, value, hasValue, spec);
+        if (!applied) return common::Failure("bad simulated board item \"" + std::string(item) + "\": " + applied.error());
         start = comma + 1;
     }
-    return true;
+    return spec;
 }
 
 }  // namespace sim

@@ -2,6 +2,8 @@
 // How the simulated board behaves, set from one text of comma-separated
 // key=value items such as "temp=0xFC90,ad=1023" or "ack=none".
 
+#include "common/result.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -26,8 +28,8 @@ struct BoardSettings {
     bool absent = false;
 };
 
-// Fills `spec` (starting from the defaults) and returns true, or returns false
-// with `error` naming the offending item. An empty text gives the defaults.
-bool ParseBoardSettings(std::string_view text, BoardSettings& spec, std::string& error);
+// The settings `text` gives, starting from the defaults (an empty text gives
+// the defaults), or an error naming the offending item.
+common::Result<BoardSettings> ParseBoardSettings(std::string_view text);
 
 }  // namespace sim

@@ -25,10 +25,9 @@ protected:
     // Installs a simulated board configured by `spec` and opens the connection.
     // `beforeOpen` may set the probes before the first driver call.
     void Connect(const std::string& spec = "", const std::function<void(ProbedBackend&)>& beforeOpen = {}) {
-        sim::BoardSettings parsed;
-        std::string error;
-        ASSERT_TRUE(sim::ParseBoardSettings(spec, parsed, error)) << error;
-        auto backend = std::make_unique<ProbedBackend>(parsed);
+        const common::Result<sim::BoardSettings> parsed = sim::ParseBoardSettings(spec);
+        ASSERT_TRUE(parsed) << parsed.error();
+        auto backend = std::make_unique<ProbedBackend>(*parsed);
         ProbedBackend* probe = backend.get();
         if (beforeOpen) beforeOpen(*probe);
         Install(std::move(backend));

@@ -5,10 +5,9 @@
 #include <array>
 
 TEST(BoardSettings, EmptyTextGivesTheDefaults) {
-    sim::BoardSettings spec;
-    spec.a0 = 1;
-    std::string error;
-    ASSERT_TRUE(sim::ParseBoardSettings("", spec, error));
+    const common::Result<sim::BoardSettings> parsed = sim::ParseBoardSettings("");
+    ASSERT_TRUE(parsed);
+    const sim::BoardSettings& spec = *parsed;
     EXPECT_EQ(spec.a0, 90);
     EXPECT_EQ(spec.convert, 7);
     EXPECT_EQ(spec.ad, 512);
@@ -18,12 +17,11 @@ TEST(BoardSettings, EmptyTextGivesTheDefaults) {
 }
 
 TEST(BoardSettings, ItemsSetTheirField) {
-    sim::BoardSettings spec;
-    std::string error;
-    ASSERT_TRUE(sim::ParseBoardSettings("temp=0xFC90,ad=1023,ack=none,reply=short,extra=255,write=refuse,"
-                                    "eeprom=refuse,absent,a0=0,convert=0xff,id=AB",
-                                    spec, error))
-        << error;
+    const common::Result<sim::BoardSettings> parsed = sim::ParseBoardSettings(
+        "temp=0xFC90,ad=1023,ack=none,reply=short,extra=255,write=refuse,"
+        "eeprom=refuse,absent,a0=0,convert=0xff,id=AB");
+    ASSERT_TRUE(parsed) << parsed.error();
+    const sim::BoardSettings& spec = *parsed;
     EXPECT_EQ(spec.temp, 0xFC90);
     EXPECT_EQ(spec.ad, 1023);
     EXPECT_FALSE(spec.ack.has_value());
@@ -36,9 +34,10 @@ TEST(BoardSettings, ItemsSetTheirField) {
     EXPECT_EQ(spec.convert, 255);
     EXPECT_EQ(spec.id, (std::array<std::uint8_t, 6>{'A', 'B', 0, 0, 0, 0}));
 
-    ASSERT_TRUE(sim::ParseBoardSettings("id=hex:414200434400,ack=0", spec, error)) << error;
-    EXPECT_EQ(spec.id, (std::array<std::uint8_t, 6>{0x41, 0x42, 0x00, 0x43, 0x44, 0x00}));
-    EXPECT_EQ(spec.ack, 0);
+    const common::Result<sim::BoardSettings> hexId = sim::ParseBoardSettings("id=hex:414200434400,ack=0");
+    ASSERT_TRUE(hexId) << hexId.error();
+    EXPECT_EQ(hexId->id, (std::array<std::uint8_t, 6>{0x41, 0x42, 0x00, 0x43, 0x44, 0x00}));
+    EXPECT_EQ(hexId->ack, 0);
 }
 
 TEST(BoardSettings, BadItemsAreNamed) {
@@ -65,9 +64,8 @@ TEST(BoardSettings, BadItemsAreNamed) {
         {"a0=0x", "bad simulated board item \"a0=0x\": expected 0 to 255"},
     };
     for (const auto& c : cases) {
-        sim::BoardSettings spec;
-        std::string error;
-        EXPECT_FALSE(sim::ParseBoardSettings(c.text, spec, error)) << c.text;
-        EXPECT_EQ(error, c.error);
+        const common::Result<sim::BoardSettings> parsed = sim::ParseBoardSettings(c.text);
+        ASSERT_FALSE(parsed) << c.text;
+        EXPECT_EQ(parsed.error(), c.error) << c.text;
     }
 }

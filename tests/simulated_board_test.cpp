@@ -54,10 +54,9 @@ TEST(SimulatedBoard, AnswerFollowsTheBoardSettings) {
         {"ack=0,extra=2", {0x00, 0xFF, 0xFF}},
     };
     for (const auto& c : cases) {
-        sim::BoardSettings spec;
-        std::string error;
-        ASSERT_TRUE(sim::ParseBoardSettings(c.spec, spec, error)) << error;
-        sim::SimulatedBoard board{spec};
+        const common::Result<sim::BoardSettings> spec = sim::ParseBoardSettings(c.spec);
+        ASSERT_TRUE(spec) << spec.error();
+        sim::SimulatedBoard board{*spec};
         board.Receive(readTemp.data(), readTemp.size());
         EXPECT_EQ(Drain(board), c.answer) << c.spec;
     }

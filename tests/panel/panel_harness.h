@@ -23,10 +23,9 @@ class PanelHarness {
 public:
     // Installs the board; `Open` then opens the panel on it.
     explicit PanelHarness(const std::string& spec = "") {
-        sim::BoardSettings parsed;
-        std::string error;
-        if (!sim::ParseBoardSettings(spec, parsed, error)) qFatal("bad board spec: %s", error.c_str());
-        auto backend = std::make_unique<ProbedBackend>(parsed);
+        const common::Result<sim::BoardSettings> parsed = sim::ParseBoardSettings(spec);
+        if (!parsed) qFatal("bad board spec: %s", parsed.error().c_str());
+        auto backend = std::make_unique<ProbedBackend>(*parsed);
         backend_ = backend.get();
         driver::InstallBackend(std::move(backend));
         dialog::SetMessageBoxHandler([this](const QString& text) {
