@@ -9,7 +9,7 @@
 #include "board/board_operations.h"
 #include "board/connection.h"
 #include "board/operator_message.h"
-#include "driver/real_backend.h"
+#include "ftdi/real_backend.h"
 
 #include <cstdio>
 
@@ -31,7 +31,7 @@ BENCHMARK(ReadTempThroughLibftdi)
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5)->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv) {
-    driver::InstallBackend(driver::MakeRealBackend());
+    driver::InstallBackend(ftdi::MakeRealBackend());
     board::SetMessageSink([](std::string_view) {});
     board::OpenConnection();
     if (board::deviceHandle == nullptr) {

@@ -1,6 +1,6 @@
 #include "chip_emulator/chip_options.h"
 
-namespace emu {
+namespace chip_emulator {
 
 bool ParseChipOptions(std::string_view text, ChipOptions& options, std::string& error) {
     options = ChipOptions{};
@@ -30,4 +30,4 @@ bool ParseChipOptions(std::string_view text, ChipOptions& options, std::string& 
     return true;
 }
 
-}  // namespace emu
+}  // namespace chip_emulator

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace emu {
+namespace chip_emulator {
 
 struct ChipOptions {
     bool openDenied = false;    // open=denied: no permission on the device node
@@ -20,4 +20,4 @@ struct ChipOptions {
 // naming the bad item.
 bool ParseChipOptions(std::string_view text, ChipOptions& options, std::string& error);
 
-}  // namespace emu
+}  // namespace chip_emulator

@@ -1,6 +1,6 @@
 #include "chip_emulator/eeprom_layout.h"
 
-namespace emu {
+namespace chip_emulator {
 namespace {
 
 constexpr std::size_t kStringsStart = 0x96;  // where FT2232 images keep their texts
@@ -88,4 +88,4 @@ EepromIdentity ReadIdentity(const EepromWords& words) {
             bytes[0x08], bytes[0x09]};
 }
 
-}  // namespace emu
+}  // namespace chip_emulator

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-namespace emu {
+namespace chip_emulator {
 
 inline constexpr std::size_t kEepromWords = 128;
 using EepromWords = std::array<std::uint16_t, kEepromWords>;
@@ -33,4 +33,4 @@ EepromWords FactoryImage();
 // valid, else the chip's built-in defaults (and no serial number).
 EepromIdentity ReadIdentity(const EepromWords& words);
 
-}  // namespace emu
+}  // namespace chip_emulator

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace emu {
+namespace chip_emulator {
 namespace {
 
 // Vendor requests to the device, host to device and device to host.
@@ -163,4 +163,4 @@ void EmulatedChip::DiscardOutput(int channel) {
     if (channel == kBoardChannel) board_.DiscardOutput();
 }
 
-}  // namespace emu
+}  // namespace chip_emulator

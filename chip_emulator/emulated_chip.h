@@ -14,7 +14,7 @@
 #include <array>
 #include <cstdint>
 
-namespace emu {
+namespace chip_emulator {
 
 class EmulatedChip {
 public:
@@ -67,4 +67,4 @@ private:
     bool present_ = true;
 };
 
-}  // namespace emu
+}  // namespace chip_emulator

@@ -10,8 +10,8 @@
 
 namespace {
 
-emu::EmulatedChip* Plugged() {
-    libusb_device* device = emu::PluggedDevice();
+chip_emulator::EmulatedChip* Plugged() {
+    libusb_device* device = chip_emulator::PluggedDevice();
     return device != nullptr ? device->chip.get() : nullptr;
 }
 
@@ -24,16 +24,16 @@ size_t CopyOut(const std::vector<unsigned char>& bytes, unsigned char* buffer, s
 
 int quillane_emulator_plug(const char* boardSpec, const char* chipOptions) {
     std::string error;
-    if (emu::Plug(boardSpec != nullptr ? boardSpec : "", chipOptions != nullptr ? chipOptions : "", error)) return 0;
+    if (chip_emulator::Plug(boardSpec != nullptr ? boardSpec : "", chipOptions != nullptr ? chipOptions : "", error)) return 0;
     std::fprintf(stderr, "quillane chip emulator: %s\n", error.c_str());
     return -1;
 }
 
-void quillane_emulator_unplug(void) { emu::Unplug(); }
+void quillane_emulator_unplug(void) { chip_emulator::Unplug(); }
 
 void quillane_emulator_state(QuillaneEmulatorState* state) {
     *state = QuillaneEmulatorState{};
-    emu::EmulatedChip* chip = Plugged();
+    chip_emulator::EmulatedChip* chip = Plugged();
     if (chip == nullptr) return;
     state->present = 1;
     state->openHandles = chip->OpenHandles();
@@ -48,15 +48,15 @@ void quillane_emulator_state(QuillaneEmulatorState* state) {
 }
 
 size_t quillane_emulator_board_log(unsigned char* buffer, size_t size) {
-    emu::EmulatedChip* chip = Plugged();
+    chip_emulator::EmulatedChip* chip = Plugged();
     if (chip == nullptr) return 0;
     const std::vector<std::uint8_t>& log = chip->Board().ReceivedLog();
     return CopyOut({log.begin(), log.end()}, buffer, size);
 }
 
 size_t quillane_emulator_eeprom(unsigned char* buffer, size_t size) {
-    emu::EmulatedChip* chip = Plugged();
+    chip_emulator::EmulatedChip* chip = Plugged();
     if (chip == nullptr) return 0;
-    const emu::EepromBytes bytes = emu::BytesOf(chip->Eeprom());
+    const chip_emulator::EepromBytes bytes = chip_emulator::BytesOf(chip->Eeprom());
     return CopyOut({bytes.begin(), bytes.end()}, buffer, size);
 }

@@ -2,7 +2,7 @@
 
 #include "chip_emulator/libusb_api.h"
 
-namespace emu {
+namespace chip_emulator {
 
 InterfaceClaims::InterfaceClaims(bool heldElsewhere, bool driverStuck)
     : heldElsewhere_(heldElsewhere), driverStuck_(driverStuck) {}
@@ -46,4 +46,4 @@ void InterfaceClaims::ReleaseAll(const void* owner) {
     }
 }
 
-}  // namespace emu
+}  // namespace chip_emulator

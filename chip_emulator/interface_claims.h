@@ -5,7 +5,7 @@
 
 #include <array>
 
-namespace emu {
+namespace chip_emulator {
 
 class InterfaceClaims {
 public:
@@ -37,4 +37,4 @@ private:
     bool driverStuck_;
 };
 
-}  // namespace emu
+}  // namespace chip_emulator

@@ -10,7 +10,7 @@
 
 namespace {
 
-emu::EmulatedChip& ChipOf(libusb_device_handle* handle) { return *handle->device->chip; }
+chip_emulator::EmulatedChip& ChipOf(libusb_device_handle* handle) { return *handle->device->chip; }
 
 // Endpoints 0x81 and 0x02 are channel A, 0x83 and 0x04 channel B.
 int ChannelOfEndpoint(unsigned char endpoint) { return (endpoint & 0x0F) <= 2 ? 0 : 1; }
@@ -25,45 +25,45 @@ int libusb_init(libusb_context** context) {
 void libusb_exit(libusb_context* context) { delete context; }
 
 ssize_t libusb_get_device_list(libusb_context*, libusb_device*** list) {
-    libusb_device* device = emu::PluggedDevice();
+    libusb_device* device = chip_emulator::PluggedDevice();
     *list = new libusb_device*[2]{device, nullptr};
     if (device == nullptr) return 0;
-    emu::Reference(device);
+    chip_emulator::Reference(device);
     return 1;
 }
 
 void libusb_free_device_list(libusb_device** list, int unreferenceDevices) {
     if (list == nullptr) return;
     for (libusb_device** device = list; unreferenceDevices != 0 && *device != nullptr; ++device) {
-        emu::Unreference(*device);
+        chip_emulator::Unreference(*device);
     }
     delete[] list;
 }
 
 libusb_device* libusb_ref_device(libusb_device* device) {
-    emu::Reference(device);
+    chip_emulator::Reference(device);
     return device;
 }
 
 void libusb_unref_device(libusb_device* device) {
-    if (device != nullptr) emu::Unreference(device);
+    if (device != nullptr) chip_emulator::Unreference(device);
 }
 
 // Descriptors are the ones read when the chip was plugged in, so they can
 // still be read once it is gone, as with libusb.
 int libusb_get_device_descriptor(libusb_device* device, libusb_device_descriptor* descriptor) {
-    *descriptor = emu::DeviceDescriptor(device->chip->Identity());
+    *descriptor = chip_emulator::DeviceDescriptor(device->chip->Identity());
     return LIBUSB_SUCCESS;
 }
 
 int libusb_get_config_descriptor(libusb_device* device, uint8_t index, libusb_config_descriptor** config) {
     if (index != 0) return LIBUSB_ERROR_NOT_FOUND;
-    *config = emu::NewConfigDescriptor(device->chip->Identity());
+    *config = chip_emulator::NewConfigDescriptor(device->chip->Identity());
     return LIBUSB_SUCCESS;
 }
 
 void libusb_free_config_descriptor(libusb_config_descriptor* config) {
-    if (config != nullptr) emu::DeleteConfigDescriptor(config);
+    if (config != nullptr) chip_emulator::DeleteConfigDescriptor(config);
 }
 
 uint8_t libusb_get_bus_number(libusb_device* device) { return device->bus; }
@@ -71,10 +71,10 @@ uint8_t libusb_get_bus_number(libusb_device* device) { return device->bus; }
 uint8_t libusb_get_device_address(libusb_device* device) { return device->address; }
 
 int libusb_open(libusb_device* device, libusb_device_handle** handle) {
-    emu::EmulatedChip& chip = *device->chip;
+    chip_emulator::EmulatedChip& chip = *device->chip;
     if (!chip.Present()) return LIBUSB_ERROR_NO_DEVICE;
     if (chip.Options().openDenied) return LIBUSB_ERROR_ACCESS;
-    emu::Reference(device);
+    chip_emulator::Reference(device);
     chip.CountHandle(+1);
     *handle = new libusb_device_handle{device};
     return LIBUSB_SUCCESS;
@@ -84,7 +84,7 @@ void libusb_close(libusb_device_handle* handle) {
     if (handle == nullptr) return;
     ChipOf(handle).Claims().ReleaseAll(handle);
     ChipOf(handle).CountHandle(-1);
-    emu::Unreference(handle->device);
+    chip_emulator::Unreference(handle->device);
     delete handle;
 }
 
@@ -128,7 +128,7 @@ int libusb_control_transfer(libusb_device_handle* handle, uint8_t requestType, u
 int libusb_bulk_transfer(libusb_device_handle* handle, unsigned char endpoint, unsigned char* data, int length,
                          int* transferred, unsigned int) {
     *transferred = 0;
-    emu::EmulatedChip& chip = ChipOf(handle);
+    chip_emulator::EmulatedChip& chip = ChipOf(handle);
     const int channel = ChannelOfEndpoint(endpoint);
     const int moved = (endpoint & LIBUSB_ENDPOINT_IN) != 0 ? chip.BulkIn(channel, data, length)
                                                            : chip.BulkOut(channel, data, length);
@@ -139,14 +139,14 @@ int libusb_bulk_transfer(libusb_device_handle* handle, unsigned char endpoint, u
 
 int libusb_get_string_descriptor_ascii(libusb_device_handle* handle, uint8_t index, unsigned char* data,
                                        int length) {
-    const emu::EmulatedChip& chip = ChipOf(handle);
+    const chip_emulator::EmulatedChip& chip = ChipOf(handle);
     if (!chip.Present()) return LIBUSB_ERROR_NO_DEVICE;
     if (index == 0 || length <= 0) return LIBUSB_ERROR_INVALID_PARAM;
-    const emu::EepromIdentity& identity = chip.Identity();
+    const chip_emulator::EepromIdentity& identity = chip.Identity();
     const std::string* text = nullptr;
-    if (index == emu::kManufacturerString) text = &identity.manufacturer;
-    if (index == emu::kProductString) text = &identity.product;
-    if (index == emu::kSerialString && identity.hasSerial) text = &identity.serial;
+    if (index == chip_emulator::kManufacturerString) text = &identity.manufacturer;
+    if (index == chip_emulator::kProductString) text = &identity.product;
+    if (index == chip_emulator::kSerialString && identity.hasSerial) text = &identity.serial;
     if (text == nullptr) return LIBUSB_ERROR_PIPE;
     const int count = std::min(static_cast<int>(text->size()), length - 1);
     std::copy_n(text->begin(), count, data);

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace emu {
+namespace chip_emulator {
 namespace {
 
 class Bus {
@@ -76,4 +76,4 @@ void Unreference(libusb_device* device) {
     if (--device->references == 0) delete device;
 }
 
-}  // namespace emu
+}  // namespace chip_emulator

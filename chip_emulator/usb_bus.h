@@ -16,7 +16,7 @@ struct libusb_context {};
 // Reference-counted as libusb's are; outlives an unplug while referenced.
 struct libusb_device {
     int references = 1;
-    std::shared_ptr<emu::EmulatedChip> chip;
+    std::shared_ptr<chip_emulator::EmulatedChip> chip;
     std::uint8_t bus = 1;
     std::uint8_t address = 0;
 };
@@ -26,7 +26,7 @@ struct libusb_device_handle {
     bool autoDetach = false;
 };
 
-namespace emu {
+namespace chip_emulator {
 
 // Null when nothing is plugged in.
 libusb_device* PluggedDevice();
@@ -39,4 +39,4 @@ void Unplug();
 void Reference(libusb_device* device);
 void Unreference(libusb_device* device);
 
-}  // namespace emu
+}  // namespace chip_emulator

@@ -1,6 +1,6 @@
 #include "chip_emulator/usb_descriptors.h"
 
-namespace emu {
+namespace chip_emulator {
 namespace {
 
 constexpr int kInterfaces = 2;
@@ -72,4 +72,4 @@ libusb_config_descriptor* NewConfigDescriptor(const EepromIdentity& identity) {
 
 void DeleteConfigDescriptor(libusb_config_descriptor* config) { delete reinterpret_cast<ConfigBlock*>(config); }
 
-}  // namespace emu
+}  // namespace chip_emulator

@@ -6,7 +6,7 @@
 #include "chip_emulator/eeprom_layout.h"
 #include "chip_emulator/libusb_api.h"
 
-namespace emu {
+namespace chip_emulator {
 
 // String descriptor indices.
 inline constexpr std::uint8_t kManufacturerString = 1;
@@ -21,4 +21,4 @@ libusb_device_descriptor DeviceDescriptor(const EepromIdentity& identity);
 libusb_config_descriptor* NewConfigDescriptor(const EepromIdentity& identity);
 void DeleteConfigDescriptor(libusb_config_descriptor* config);
 
-}  // namespace emu
+}  // namespace chip_emulator

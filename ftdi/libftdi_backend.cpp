@@ -1,6 +1,6 @@
 #include "ftdi/libftdi_backend.h"
 
-#include "driver/real_backend.h"
+#include "ftdi/real_backend.h"
 #include "ftdi/channel_open.h"
 #include "ftdi/device_list.h"
 
@@ -53,10 +53,6 @@ FT_STATUS LibftdiBackend::EeProgram(FT_HANDLE handle, const FT_PROGRAM_DATA& dat
     return channel != nullptr ? channel->EeProgram(data) : FT_INVALID_HANDLE;
 }
 
+std::unique_ptr<driver::DriverBackend> MakeRealBackend() { return std::make_unique<LibftdiBackend>(); }
+
 }  // namespace ftdi
-
-namespace driver {
-
-std::unique_ptr<DriverBackend> MakeRealBackend() { return std::make_unique<ftdi::LibftdiBackend>(); }
-
-}  // namespace driver

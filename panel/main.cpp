@@ -2,9 +2,9 @@
 // driver backend or the simulated board, and runs the application object.
 
 #include "board/connection.h"
-#include "driver/real_backend.h"
+#include "ftdi/real_backend.h"
 #include "panel/command_line.h"
-#include "panel/device_list.h"
+#include "panel/device_table.h"
 #include "panel/panel_app.h"
 #include "res/version_record.h"
 #include "sim/simulated_backend.h"
@@ -28,7 +28,7 @@ void PrintVersion() {
 
 std::unique_ptr<driver::DriverBackend> Backend(const panel::CommandLine& commandLine) {
     if (commandLine.simulatedBoard) return std::make_unique<sim::SimulatedBackend>(*commandLine.simulatedBoard);
-    return driver::MakeRealBackend();
+    return ftdi::MakeRealBackend();
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 
 #include "board_fixture.h"
 #include "chip_emulator/emulator_control.h"
-#include "driver/real_backend.h"
+#include "ftdi/real_backend.h"
 #include "ftdi/error_report.h"
 
 #include <dlfcn.h>
@@ -71,7 +71,7 @@ protected:
         emulator.Plug(board, chip);
         messages.clear();
         errors.clear();
-        Install(driver::MakeRealBackend());
+        Install(ftdi::MakeRealBackend());
     }
 
     Emulator emulator;

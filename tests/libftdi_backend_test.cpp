@@ -18,7 +18,7 @@ using LibftdiBackend = EmulatedChipFixture;
 
 TEST_F(LibftdiBackend, OneChipIsTwoDevicesListedFromDescriptorsOnly) {
     emulator.Plug();
-    const std::vector<driver::DeviceInfo> devices = driver::MakeRealBackend()->ListDevices();
+    const std::vector<driver::DeviceInfo> devices = ftdi::MakeRealBackend()->ListDevices();
     ASSERT_EQ(devices.size(), 2u);
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(devices[i].index, i);
@@ -38,7 +38,7 @@ TEST_F(LibftdiBackend, OneChipIsTwoDevicesListedFromDescriptorsOnly) {
 
 TEST_F(LibftdiBackend, ListingWithoutAccessStillCountsEveryChannel) {
     emulator.Plug("", "open=denied");
-    const std::vector<driver::DeviceInfo> devices = driver::MakeRealBackend()->ListDevices();
+    const std::vector<driver::DeviceInfo> devices = ftdi::MakeRealBackend()->ListDevices();
     ASSERT_EQ(devices.size(), 2u);
     EXPECT_EQ(devices[1].channel, 'B');
     EXPECT_EQ(devices[1].description, "");
@@ -74,7 +74,7 @@ TEST_F(LibftdiBackend, ClosingGivesChannelBBackToTheKernelDriver) {
 
 TEST_F(LibftdiBackend, IndexZeroReachesNothing) {
     emulator.Plug();
-    driver::InstallBackend(driver::MakeRealBackend());
+    driver::InstallBackend(ftdi::MakeRealBackend());
     FT_HANDLE handle = nullptr;
     ASSERT_EQ(FT_Open(0, &handle), FT_OK);
     FT_SetTimeouts(handle, 200, 200);
@@ -103,7 +103,7 @@ TEST_F(LibftdiBackend, FailedOpenLeavesTheHandleNullAndSaysWhatToCheck) {
     for (const auto& c : cases) {
         emulator.Plug(c.board, c.chip);
         errors.clear();
-        driver::InstallBackend(driver::MakeRealBackend());
+        driver::InstallBackend(ftdi::MakeRealBackend());
         FT_HANDLE handle = &errors;  // anything but null
         EXPECT_NE(FT_Open(c.index, &handle), FT_OK) << c.check;
         EXPECT_EQ(handle, nullptr) << c.check;

@@ -2,7 +2,7 @@
 // itself run as the operator runs it.
 
 #include "panel/command_line.h"
-#include "panel/device_list.h"
+#include "panel/device_table.h"
 
 #include <QProcess>
 #include <QtTest>

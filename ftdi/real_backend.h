@@ -5,8 +5,8 @@
 
 #include <memory>
 
-namespace driver {
+namespace ftdi {
 
-std::unique_ptr<DriverBackend> MakeRealBackend();
+std::unique_ptr<driver::DriverBackend> MakeRealBackend();
 
-}  // namespace driver
+}  // namespace ftdi

@@ -1,4 +1,4 @@
-#include "panel/device_list.h"
+#include "panel/device_table.h"
 
 #include <algorithm>
 #include <array>
