@@ -1,0 +1,83 @@
+// Each program's manual page is kept in step with its --help: the page
+// names every option --help lists and describes no option --help lacks.
+
+#include "program_help.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+namespace {
+
+struct Program {
+    const char* name;
+    const char* executable;
+    const char* manPage;
+};
+
+const Program kPrograms[] = {
+    {"quillane", QUILLANE_EXECUTABLE, QUILLANE_MAN_DIR "/quillane.1"},
+};
+
+// The page's text as it reads: font changes dropped, "\-" a dash.
+std::string PlainText(const std::string& path) {
+    std::ifstream file(path);
+    std::stringstream roff;
+    roff << file.rdbuf();
+    std::string text = std::regex_replace(roff.str(), std::regex(R"(\\f[BIRP]|\\f\(..|\\&)"), "");
+    return std::regex_replace(text, std::regex(R"(\\-)"), "-");
+}
+
+// The first line of each tagged paragraph of the OPTIONS section.
+std::string OptionItems(const std::string& page) {
+    const std::size_t start = page.find("\n.SH OPTIONS\n");
+    if (start == std::string::npos) return {};
+    const std::string section = page.substr(start, page.find("\n.SH ", start + 1) - start);
+    std::string items;
+    for (std::size_t tp = section.find("\n.TP\n"); tp != std::string::npos; tp = section.find("\n.TP\n", tp + 1)) {
+        const std::size_t line = tp + 5;
+        items += section.substr(line, section.find('\n', line) - line) + "\n";
+    }
+    return items;
+}
+
+std::set<std::string> HelpOptions(const Program& program) {
+    return testing_support::OptionsIn(testing_support::Output({program.executable, "--help"}));
+}
+
+TEST(ManPage, NamesEveryOptionHelpLists) {
+    for (const Program& program : kPrograms) {
+        SCOPED_TRACE(program.name);
+        const std::set<std::string> help = HelpOptions(program);
+        ASSERT_FALSE(help.empty()) << program.name << " --help printed no options";
+        const std::set<std::string> page = testing_support::OptionsIn(PlainText(program.manPage));
+        for (const std::string& option : help) EXPECT_TRUE(page.count(option)) << program.name << "(1) lacks " << option;
+    }
+}
+
+TEST(ManPage, DescribesOnlyOptionsHelpLists) {
+    for (const Program& program : kPrograms) {
+        SCOPED_TRACE(program.name);
+        const std::set<std::string> described = testing_support::OptionsIn(OptionItems(PlainText(program.manPage)));
+        ASSERT_FALSE(described.empty()) << program.name << "(1) has no OPTIONS items";
+        const std::set<std::string> help = HelpOptions(program);
+        for (const std::string& option : described) {
+            EXPECT_TRUE(help.count(option)) << program.name << " --help does not list " << option;
+        }
+    }
+}
+
+TEST(ManPage, HeaderCarriesTheProjectVersion) {
+    for (const Program& program : kPrograms) {
+        SCOPED_TRACE(program.name);
+        const std::string page = PlainText(program.manPage);
+        std::smatch header;
+        ASSERT_TRUE(std::regex_search(page, header, std::regex(R"(\.TH [^\n]*)"))) << program.name;
+        EXPECT_NE(header.str().find("\"Quillane " QUILLANE_VERSION "\""), std::string::npos)
+            << program.name << ": " << header.str();
+    }
+}
+
+}  // namespace
