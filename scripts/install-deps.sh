@@ -3,12 +3,17 @@
 # Idempotent and non-interactive; asks for sudo only when not root.
 set -euo pipefail
 
+# debian/control's Build-Depends are the packages down to bash-completion,
+# less libbenchmark-dev: the Debian package builds no benchmark.
 packages=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libftdi1-dev libusb-1.0-0-dev
   qt6-base-dev fonts-liberation        # the panel; Liberation Sans stands in for MS Sans Serif
-  xvfb xauth twm xdotool imagemagick   # scripts/screenshot.sh
+  imagemagick                          # the icon's larger sizes; scripts/screenshot.sh
+  appstream desktop-file-utils bash-completion  # the tests of the installed files
+  debhelper lintian                    # scripts/build-deb.sh
+  xvfb xauth twm xdotool               # scripts/screenshot.sh
   xfonts-base fonts-urw-base35         # the fonts twm draws its title bars with
 )
 
