@@ -4,8 +4,8 @@
 // message and every message box answered and recorded in order.
 
 #include "dialog/message_box.h"
-#include "fake_clock.h"
-#include "probed_backend.h"
+#include "support/fake_clock.h"
+#include "support/probed_backend.h"
 #include "panel/main_panel.h"
 #include "panel/panel_app.h"
 #include "res/resource_ids.h"

@@ -4,8 +4,8 @@
 
 #include "board/connection.h"
 #include "board/operator_message.h"
-#include "fake_clock.h"
-#include "probed_backend.h"
+#include "support/fake_clock.h"
+#include "support/probed_backend.h"
 #include "sim/board_settings.h"
 
 #include <gtest/gtest.h>

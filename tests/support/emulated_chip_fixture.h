@@ -3,7 +3,7 @@
 // emulated FT2232D, which the test command preloads in place of libusb. On a
 // fake clock, with operator messages and the backend's error lines recorded.
 
-#include "board_fixture.h"
+#include "support/board_fixture.h"
 #include "chip_emulator/emulator_control.h"
 #include "ftdi/real_backend.h"
 #include "ftdi/error_report.h"

@@ -1,5 +1,5 @@
 #include "board/default_ee_data.h"
-#include "board_fixture.h"
+#include "support/board_fixture.h"
 
 using DefaultEeData = BoardFixture;
 
