@@ -364,14 +364,15 @@ private slots:
         harness.Open();
         QString askedFile;
         unsigned askedContext = 0;
-        dialog::SetHelpEngine([&](const QString& file, unsigned context) {
-            askedFile = file;
-            askedContext = context;
-            return false;
-        });
-        QTest::keyClick(harness.Button(IDOK), Qt::Key_F1);
-        QTest::keyClick(harness.Button(IDOK), Qt::Key_F1, Qt::ShiftModifier);
-        dialog::SetHelpEngine(nullptr);
+        {
+            const auto engine = dialog::SetHelpEngine([&](const QString& file, unsigned context) {
+                askedFile = file;
+                askedContext = context;
+                return false;
+            });
+            QTest::keyClick(harness.Button(IDOK), Qt::Key_F1);
+            QTest::keyClick(harness.Button(IDOK), Qt::Key_F1, Qt::ShiftModifier);
+        }
         QCOMPARE(askedContext, 0x20000u + 102u);
         QCOMPARE(askedFile, dialog::HelpFilePath());
         QVERIFY(askedFile.endsWith(QStringLiteral(".HLP")));

@@ -16,6 +16,7 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,18 +28,12 @@ public:
         if (!parsed) qFatal("bad board spec: %s", parsed.error().c_str());
         auto backend = std::make_unique<ProbedBackend>(*parsed);
         backend_ = backend.get();
-        driver::InstallBackend(std::move(backend));
-        dialog::SetMessageBoxHandler([this](const QString& text) {
-            messages.push_back(text);
-            if (onMessage) onMessage();
-        });
+        backendGuard_.emplace(driver::InstallBackend(std::move(backend)));
     }
 
     ~PanelHarness() {
         app.SetMainWindow(nullptr);
         panel_.reset();
-        dialog::SetMessageBoxHandler(nullptr);
-        driver::InstallBackend(nullptr);
     }
 
     panel::CMainPanel& Open() {
@@ -64,6 +59,11 @@ public:
     std::function<void()> onMessage;  // runs as each message is shown
 
 private:
+    common::ScopedHook<dialog::MessageBoxHandler> messageBoxes_ = dialog::SetMessageBoxHandler([this](const QString& text) {
+        messages.push_back(text);
+        if (onMessage) onMessage();
+    });
+    std::optional<driver::BackendGuard> backendGuard_;
     ProbedBackend* backend_ = nullptr;
     std::unique_ptr<panel::CMainPanel> panel_;
 };
