@@ -1,5 +1,5 @@
 #pragma once
-// The main panel opened on the simulated board (configured by a board spec),
+// The main panel opened on the simulated board (configured by its board settings),
 // on the fake clock, with the application object hosting the operator
 // message and every message box answered and recorded in order.
 
@@ -23,9 +23,9 @@
 class PanelHarness {
 public:
     // Installs the board; `Open` then opens the panel on it.
-    explicit PanelHarness(const std::string& spec = "") {
-        const common::Result<sim::BoardSettings> parsed = sim::ParseBoardSettings(spec);
-        if (!parsed) qFatal("bad board spec: %s", parsed.error().c_str());
+    explicit PanelHarness(const std::string& settings = "") {
+        const common::Result<sim::BoardSettings> parsed = sim::ParseBoardSettings(settings);
+        if (!parsed) qFatal("bad board settings: %s", parsed.error().c_str());
         auto backend = std::make_unique<ProbedBackend>(*parsed);
         backend_ = backend.get();
         backendGuard_.emplace(driver::InstallBackend(std::move(backend)));

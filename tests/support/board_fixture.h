@@ -22,10 +22,10 @@ protected:
     // closing reports.
     void TearDown() override { DropBackend(); }
 
-    // Installs a simulated board configured by `spec` and opens the connection.
+    // Installs a simulated board configured by `settings` and opens the connection.
     // `beforeOpen` may set the probes before the first driver call.
-    void Connect(const std::string& spec = "", const std::function<void(ProbedBackend&)>& beforeOpen = {}) {
-        const common::Result<sim::BoardSettings> parsed = sim::ParseBoardSettings(spec);
+    void Connect(const std::string& settings = "", const std::function<void(ProbedBackend&)>& beforeOpen = {}) {
+        const common::Result<sim::BoardSettings> parsed = sim::ParseBoardSettings(settings);
         ASSERT_TRUE(parsed) << parsed.error();
         auto backend = std::make_unique<ProbedBackend>(*parsed);
         ProbedBackend* probe = backend.get();
