@@ -1,7 +1,7 @@
 // bash completion of each program, run by bash with bash-completion loaded,
 // as a Tab at the end of the command line runs it.
 
-#include "program_help.h"
+#include "support/program_help.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Each program's manual page is kept in step with its --help: the page
 // names every option --help lists and describes no option --help lacks.
 
-#include "program_help.h"
+#include "support/program_help.h"
 
 #include <gtest/gtest.h>
 
