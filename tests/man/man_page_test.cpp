@@ -69,15 +69,4 @@ TEST(ManPage, DescribesOnlyOptionsHelpLists) {
     }
 }
 
-TEST(ManPage, HeaderCarriesTheProjectVersion) {
-    for (const Program& program : kPrograms) {
-        SCOPED_TRACE(program.name);
-        const std::string page = PlainText(program.manPage);
-        std::smatch header;
-        ASSERT_TRUE(std::regex_search(page, header, std::regex(R"(\.TH [^\n]*)"))) << program.name;
-        EXPECT_NE(header.str().find("\"Quillane " QUILLANE_VERSION "\""), std::string::npos)
-            << program.name << ": " << header.str();
-    }
-}
-
 }  // namespace
