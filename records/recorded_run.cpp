@@ -3,6 +3,7 @@
 #include "board/connection.h"
 #include "board/operator_message.h"
 #include "driver/clock.h"
+#include "driver/traced_backend.h"
 
 #include <cstdio>
 #include <ctime>
@@ -20,6 +21,7 @@ Record RunRecorded(const Operation& operation, const std::string& device,
         if (alsoShow) alsoShow(text);
     });
     board::ForgetReply();
+    driver::LabelTrace(operation.name);
     const driver::Clock::TimePoint start = driver::CurrentClock().Now();
     const Outcome outcome = operation.run();
     record.ms = std::chrono::duration<double, std::milli>(driver::CurrentClock().Now() - start).count();
