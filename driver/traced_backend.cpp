@@ -2,6 +2,7 @@
 
 #include "driver/clock.h"
 #include "driver/device_selector.h"
+#include "driver/hex_text.h"
 
 namespace driver {
 namespace {
@@ -11,16 +12,7 @@ std::string& Label() {
     return label;
 }
 
-std::string Hex(const void* bytes, DWORD count) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    const auto* byte = static_cast<const std::uint8_t*>(bytes);
-    std::string text = count > 0 ? " " : "";
-    for (DWORD i = 0; i < count; ++i) {
-        text += kDigits[byte[i] >> 4];
-        text += kDigits[byte[i] & 0x0F];
-    }
-    return text;
-}
+std::string Hex(const void* bytes, DWORD count) { return count > 0 ? " " + HexText(bytes, count) : ""; }
 
 std::string Handle(FT_HANDLE handle) {
     char text[32];

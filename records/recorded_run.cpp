@@ -3,6 +3,7 @@
 #include "board/connection.h"
 #include "board/operator_message.h"
 #include "driver/clock.h"
+#include "driver/hex_text.h"
 #include "driver/traced_backend.h"
 
 #include <cstdio>
@@ -27,7 +28,7 @@ Record RunRecorded(const Operation& operation, const std::string& device,
     record.ms = std::chrono::duration<double, std::milli>(driver::CurrentClock().Now() - start).count();
     record.ok = outcome.ok && record.messages.empty();
     record.value = outcome.value;
-    record.reply = Hex(board::LastReply());
+    record.reply = driver::HexText(board::LastReply().data(), board::LastReply().size());
     return record;
 }
 
@@ -40,16 +41,6 @@ std::string IsoTime(std::chrono::system_clock::time_point time) {
     char text[32];
     const std::size_t length = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &utc);
     std::snprintf(text + length, sizeof text - length, ".%03dZ", static_cast<int>(millis));
-    return text;
-}
-
-std::string Hex(const std::vector<std::uint8_t>& bytes) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string text;
-    for (std::uint8_t byte : bytes) {
-        text += kDigits[byte >> 4];
-        text += kDigits[byte & 0x0F];
-    }
     return text;
 }
 
