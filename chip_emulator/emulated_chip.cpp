@@ -80,11 +80,11 @@ int EmulatedChip::VendorOut(std::uint8_t request, std::uint16_t value, std::uint
     // EEPROM requests address words; eeprom=refuse makes the EEPROM ignore
     // writes, as a write-protected one does.
     if (request == kWriteEeprom) {
-        if (!board_.Spec().refuseEeprom) eeprom_[index % kEepromWords] = value;
+        if (!board_.Settings().refuseEeprom) eeprom_[index % kEepromWords] = value;
         return 0;
     }
     if (request == kEraseEeprom) {
-        if (!board_.Spec().refuseEeprom) eeprom_.fill(0xFFFF);
+        if (!board_.Settings().refuseEeprom) eeprom_.fill(0xFFFF);
         return 0;
     }
     const int channel = ChannelOf(index);
@@ -137,7 +137,7 @@ int EmulatedChip::BulkOut(int channel, const std::uint8_t* data, int length) {
     if (!present_) return LIBUSB_ERROR_NO_DEVICE;
     if (!HasBoard(channel)) return length;  // nothing listens there
     // write=refuse: the board takes nothing, so the transfer runs out of time.
-    if (board_.Spec().refuseWrite) return LIBUSB_ERROR_TIMEOUT;
+    if (board_.Settings().refuseWrite) return LIBUSB_ERROR_TIMEOUT;
     board_.Receive(data, static_cast<std::size_t>(length));
     return length;
 }
