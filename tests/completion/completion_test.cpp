@@ -51,9 +51,11 @@ TEST(Completion, OffersValuesAndNarrowsByPrefix) {
         {"ack's word", "quillane --simulate=ack=", {"quillane --simulate=ack=none"}},
         {"device selectors of the simulated board",
          "quillane --simulate --device=",
-         {"quillane --simulate --device=0", "quillane --simulate --device=1", "quillane --simulate --device=SIM0001A:A",
-          "quillane --simulate --device=SIM0001B:B"}},
-        {"a selector past its colon", "quillane --simulate --device=SIM0001B:", {"quillane --simulate --device=SIM0001B:B"}},
+         {"quillane --simulate --device=0", "quillane --simulate --device=1", "quillane --simulate --device=SIM0001:A",
+          "quillane --simulate --device=SIM0001:B", "quillane --simulate --device=usb:1-1:A",
+          "quillane --simulate --device=usb:1-1:B"}},
+        {"a selector past its colon", "quillane --simulate --device=SIM0001:", {"quillane --simulate --device=SIM0001:A", "quillane --simulate --device=SIM0001:B"}},
+        {"a port path past its colons", "quillane --simulate --device=usb:1-1:B", {"quillane --simulate --device=usb:1-1:B"}},
         {"no devices, no selectors", "quillane --simulate=absent --device=", {}},
     };
     for (const Case& row : cases) {
