@@ -4,7 +4,8 @@
 set -euo pipefail
 
 # debian/control's Build-Depends are the packages down to bash-completion,
-# less libbenchmark-dev: the Debian package builds no benchmark.
+# less the benchmark's libbenchmark-dev and hyperfine: the Debian package
+# builds and runs no benchmark.
 packages=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -28,6 +28,7 @@ TEST(Version, EveryPlaceCarriesTheProjectVersion) {
         {"AppStream release, the first listed", QUILLANE_SOURCE_DIR "/res/io.github.quillane.Quillane.metainfo.xml",
          R"re(<release version="([^"]+)")re"},
         {"quillane(1) header", QUILLANE_SOURCE_DIR "/man/quillane.1", R"re(\n\.TH [^\n]*"Quillane ([^"]+)")re"},
+        {"quillane-cli(1) header", QUILLANE_SOURCE_DIR "/man/quillane-cli.1", R"re(\n\.TH [^\n]*"Quillane ([^"]+)")re"},
     };
     for (const Place& place : places) {
         SCOPED_TRACE(place.name);

@@ -1,5 +1,6 @@
 // Each program's manual page is kept in step with its --help: the page
-// names every option --help lists and describes no option --help lacks.
+// names every option --help mentions, describes each option --help
+// describes, and describes no option --help lacks.
 
 #include "support/program_help.h"
 
@@ -19,6 +20,7 @@ struct Program {
 
 const Program kPrograms[] = {
     {"quillane", QUILLANE_EXECUTABLE, QUILLANE_MAN_DIR "/quillane.1"},
+    {"quillane-cli", QUILLANE_CLI_EXECUTABLE, QUILLANE_MAN_DIR "/quillane-cli.1"},
 };
 
 // The page's text as it reads: font changes dropped, "\-" a dash.
@@ -54,6 +56,19 @@ TEST(ManPage, NamesEveryOptionHelpLists) {
         ASSERT_FALSE(help.empty()) << program.name << " --help printed no options";
         const std::set<std::string> page = testing_support::OptionsIn(PlainText(program.manPage));
         for (const std::string& option : help) EXPECT_TRUE(page.count(option)) << program.name << "(1) lacks " << option;
+    }
+}
+
+TEST(ManPage, DescribesEachOptionHelpDescribes) {
+    for (const Program& program : kPrograms) {
+        SCOPED_TRACE(program.name);
+        const std::string help = testing_support::Output({program.executable, "--help"});
+        const std::set<std::string> described = testing_support::OptionsIn(testing_support::OptionLines(help));
+        ASSERT_FALSE(described.empty()) << program.name << " --help describes no options";
+        const std::set<std::string> items = testing_support::OptionsIn(OptionItems(PlainText(program.manPage)));
+        for (const std::string& option : described) {
+            EXPECT_TRUE(items.count(option)) << program.name << "(1) has no OPTIONS item for " << option;
+        }
     }
 }
 

@@ -49,4 +49,13 @@ inline std::set<std::string> OptionsIn(const std::string& text) {
     return options;
 }
 
+// The lines of a --help text that describe options: those that start, after
+// blanks, with a dash.
+inline std::string OptionLines(const std::string& help) {
+    static const std::regex line(R"((^|\n)[ \t]*-[^\n]*)");
+    std::string lines;
+    for (std::sregex_iterator it(help.begin(), help.end(), line), end; it != end; ++it) lines += it->str() + "\n";
+    return lines;
+}
+
 }  // namespace testing_support
