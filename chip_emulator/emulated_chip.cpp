@@ -136,8 +136,10 @@ int EmulatedChip::VendorIn(std::uint8_t request, std::uint16_t index, std::uint8
 int EmulatedChip::BulkOut(int channel, const std::uint8_t* data, int length) {
     if (!present_) return LIBUSB_ERROR_NO_DEVICE;
     if (channel != kBoardChannel) return length;  // nothing listens on channel A
-    // write=refuse: the board takes nothing, so the transfer runs out of time.
-    if (board_.Spec().refuseWrite) return LIBUSB_ERROR_TIMEOUT;
+    // write=refuse: the endpoint stalls; write=timeout: the board takes
+    // nothing, so the transfer runs out of time with no byte sent.
+    if (board_.Spec().write == sim::WriteMode::Refuse) return LIBUSB_ERROR_PIPE;
+    if (board_.Spec().write == sim::WriteMode::Timeout) return LIBUSB_ERROR_TIMEOUT;
     board_.Receive(data, static_cast<std::size_t>(length));
     return length;
 }

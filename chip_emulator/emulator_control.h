@@ -18,6 +18,7 @@ struct QuillaneEmulatorState {
     int latencyTimer[2];
     unsigned int shortestControlTimeoutMs;  // of all control transfers; 0: none yet
     int unboundedControlTransfers;          // control transfers with no time-out
+    unsigned int lastWriteTimeoutMs;        // of the latest bulk OUT transfer; 0: none yet
 };
 
 // Unplugs any chip and plugs in a fresh one. `boardSpec` is the simulated
