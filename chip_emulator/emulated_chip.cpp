@@ -55,6 +55,12 @@ EmulatedChip::EmulatedChip(const sim::BoardSettings& board, const ChipOptions& o
       claims_(options.claimBusy, options.driverStuck),
       board_(board) {
     if (options.blankEeprom) eeprom_.fill(0xFFFF);
+    if (options.zeroEeprom) eeprom_.fill(0);
+    if (options.halvesEeprom) {
+        std::fill(eeprom_.begin(), eeprom_.begin() + kEepromWords / 2, 0);
+        std::fill(eeprom_.begin() + kEepromWords / 2, eeprom_.end(), 0xFFFF);
+    }
+    if (options.quartersEeprom) std::copy_n(eeprom_.begin(), kEepromWords / 4, eeprom_.begin() + kEepromWords / 4);
     identity_ = ReadIdentity(eeprom_);
     if (options.bitBang) bitMode_.fill(0x01);
     if (options.fastLatency) latencyTimer_.fill(2);

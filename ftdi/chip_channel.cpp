@@ -114,9 +114,9 @@ FT_STATUS ChipChannel::Write(const void* buffer, DWORD count, DWORD* bytesWritte
 
 FT_STATUS ChipChannel::EeProgram(const FT_PROGRAM_DATA& data) {
     if (lost_) return FT_IO_ERROR;
-    const std::string fault = ProgramEeprom(context_.get(), data);
-    if (fault.empty()) return FT_OK;
-    Fail("programming the EEPROM of", fault);
+    const common::Status programmed = ProgramEeprom(context_.get(), data);
+    if (programmed) return FT_OK;
+    Fail("programming the EEPROM of", programmed.error());
     return FT_EEPROM_WRITE_FAILED;
 }
 
