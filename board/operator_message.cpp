@@ -11,7 +11,7 @@ MessageSink& Sink() {
 }
 }  // namespace
 
-void SetMessageSink(MessageSink sink) { Sink() = std::move(sink); }
+common::ScopedHook<MessageSink> SetMessageSink(MessageSink sink) { return {Sink(), std::move(sink)}; }
 
 void ShowMessage(std::string_view text) {
     if (Sink()) {

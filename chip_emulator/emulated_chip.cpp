@@ -86,11 +86,11 @@ int EmulatedChip::VendorOut(std::uint8_t request, std::uint16_t value, std::uint
     // EEPROM requests address words; eeprom=refuse makes the EEPROM ignore
     // writes, as a write-protected one does.
     if (request == kWriteEeprom) {
-        if (!board_.Spec().refuseEeprom) eeprom_[index % kEepromWords] = value;
+        if (!board_.Settings().refuseEeprom) eeprom_[index % kEepromWords] = value;
         return 0;
     }
     if (request == kEraseEeprom) {
-        if (!board_.Spec().refuseEeprom) eeprom_.fill(0xFFFF);
+        if (!board_.Settings().refuseEeprom) eeprom_.fill(0xFFFF);
         return 0;
     }
     const int channel = ChannelOf(index);
@@ -144,8 +144,8 @@ int EmulatedChip::BulkOut(int channel, const std::uint8_t* data, int length) {
     if (channel != kBoardChannel) return length;  // nothing listens on channel A
     // write=refuse: the endpoint stalls; write=timeout: the board takes
     // nothing, so the transfer runs out of time with no byte sent.
-    if (board_.Spec().write == sim::WriteMode::Refuse) return LIBUSB_ERROR_PIPE;
-    if (board_.Spec().write == sim::WriteMode::Timeout) return LIBUSB_ERROR_TIMEOUT;
+    if (board_.Settings().write == sim::WriteMode::Refuse) return LIBUSB_ERROR_PIPE;
+    if (board_.Settings().write == sim::WriteMode::Timeout) return LIBUSB_ERROR_TIMEOUT;
     board_.Receive(data, static_cast<std::size_t>(length));
     return length;
 }

@@ -22,9 +22,9 @@ size_t CopyOut(const std::vector<unsigned char>& bytes, unsigned char* buffer, s
 
 }  // namespace
 
-int quillane_emulator_plug(const char* boardSpec, const char* chipOptions) {
+int quillane_emulator_plug(const char* boardSettings, const char* chipOptions) {
     std::string error;
-    if (chip_emulator::Plug(boardSpec != nullptr ? boardSpec : "", chipOptions != nullptr ? chipOptions : "", error)) return 0;
+    if (chip_emulator::Plug(boardSettings != nullptr ? boardSettings : "", chipOptions != nullptr ? chipOptions : "", error)) return 0;
     std::fprintf(stderr, "quillane chip emulator: %s\n", error.c_str());
     return -1;
 }

@@ -21,10 +21,10 @@ struct QuillaneEmulatorState {
     unsigned int lastWriteTimeoutMs;        // of the latest bulk OUT transfer; 0: none yet
 };
 
-// Unplugs any chip and plugs in a fresh one. `boardSpec` is the simulated
+// Unplugs any chip and plugs in a fresh one. `boardSettings` is the simulated
 // board's key=value text (`absent`: no chip), `chipOptions` the emulator's
 // own (see chip_options.h). Returns 0, or -1 with the fault on stderr.
-int quillane_emulator_plug(const char* boardSpec, const char* chipOptions);
+int quillane_emulator_plug(const char* boardSettings, const char* chipOptions);
 void quillane_emulator_unplug(void);
 // All zero when nothing is plugged in.
 void quillane_emulator_state(struct QuillaneEmulatorState* state);

@@ -15,9 +15,9 @@ public:
         return device_;
     }
 
-    bool Plug(std::string_view boardText, std::string_view chipText, std::string& error) {
+    bool Plug(std::string_view boardSettings, std::string_view chipText, std::string& error) {
         started_ = true;
-        const common::Result<sim::BoardSettings> board = sim::ParseBoardSettings(boardText);
+        const common::Result<sim::BoardSettings> board = sim::ParseBoardSettings(boardSettings);
         if (!board) {
             error = board.error();
             return false;
@@ -64,8 +64,8 @@ Bus& TheBus() {
 
 libusb_device* PluggedDevice() { return TheBus().Device(); }
 
-bool Plug(std::string_view boardSpec, std::string_view chipOptions, std::string& error) {
-    return TheBus().Plug(boardSpec, chipOptions, error);
+bool Plug(std::string_view boardSettings, std::string_view chipOptions, std::string& error) {
+    return TheBus().Plug(boardSettings, chipOptions, error);
 }
 
 void Unplug() { TheBus().Unplug(); }

@@ -33,7 +33,7 @@ libusb_device* PluggedDevice();
 
 // Unplugs whatever is plugged in and plugs in a fresh chip (none when the
 // board text says `absent`), or returns false with `error` naming a bad item.
-bool Plug(std::string_view boardSpec, std::string_view chipOptions, std::string& error);
+bool Plug(std::string_view boardSettings, std::string_view chipOptions, std::string& error);
 void Unplug();
 
 void Reference(libusb_device* device);

@@ -10,7 +10,7 @@ std::unique_ptr<DriverBackend>& Slot() {
 }
 }  // namespace
 
-void InstallBackend(std::unique_ptr<DriverBackend> backend) { Slot() = std::move(backend); }
+BackendGuard InstallBackend(std::unique_ptr<DriverBackend> backend) { return {Slot(), std::move(backend)}; }
 
 DriverBackend* InstalledBackend() { return Slot().get(); }
 

@@ -45,7 +45,8 @@ TEST_P(ExchangeOnEachBackend, AcknowledgementTimeoutsAndStaleBytes) {
         std::optional<std::chrono::milliseconds> duration;
     } rows[] = {
         {"acknowledged", "ack=0x55", {}, {0xA6, 0x48, 0x01}, 1, {}, 20ms},
-        {"answered with another byte", "ack=0xAA", {}, {0xA6, 0x48, 0x01}, 0, {}, 20ms},
+        {"answered with 0xAA", "ack=0xAA", {}, {0xA6, 0x48, 0x01}, 0, {}, 20ms},
+        {"answered with 0x00", "ack=0x00", {}, {0xA6, 0x48, 0x01}, 0, {}, 20ms},
         {"never answered", "ack=none", {}, {0xA6, 0x48, 0x01}, 0, {"Timeout occurred"}, 220ms},
         // The unread reply of Read A0 (its value byte 0x55) and ten filler
         // bytes wait when a command the board ignores goes out.
