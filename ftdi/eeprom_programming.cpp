@@ -58,15 +58,19 @@ EepromBuffer CurrentBuffer(ftdi_context* ftdi) {
     return buffer;
 }
 
-// The part keeps its type: the one its image records, or, when the EEPROM
-// holds no valid type, the one libftdi's erase probes (by where a marker
-// wraps). The part is erased either way, and read again: libftdi guesses
-// the image size from old contents by comparing their halves, which goes
-// wrong when they differ by chance; an erased part makes it size the image
-// by the type instead.
-common::Result<EepromPart> ErasePart(ftdi_context* ftdi) {
+// The type byte the EEPROM's image records, valid or not.
+common::Result<int> RecordedType(ftdi_context* ftdi) {
     if (const int status = ftdi_read_eeprom(ftdi); status < 0) return Failed(ftdi, "reading the EEPROM", status);
-    int type = CurrentBuffer(ftdi)[kEepromTypeOffset];
+    return static_cast<int>(CurrentBuffer(ftdi)[kEepromTypeOffset]);
+}
+
+// The part keeps its type: the one its image records, or, when that is no
+// valid type, the one libftdi's erase probes (by where a marker wraps). The
+// part is erased either way, and read again: libftdi guesses the image size
+// from old contents by comparing their halves, which goes wrong when they
+// differ by chance; an erased part makes it size the image by the type.
+common::Result<EepromPart> ErasePart(ftdi_context* ftdi, int recordedType) {
+    int type = recordedType;
     if (const int status = ftdi_erase_eeprom(ftdi); status < 0) return Failed(ftdi, "erasing the EEPROM", status);
     if (PartOfType(type) == nullptr) ftdi_get_eeprom_value(ftdi, CHIP_TYPE, &type);
     const EepromPart* part = PartOfType(type);
@@ -75,13 +79,18 @@ common::Result<EepromPart> ErasePart(ftdi_context* ftdi) {
     return *part;
 }
 
+common::Status LayOut(ftdi_context* ftdi, const FT_PROGRAM_DATA& data, int type) {
+    if (const int status = ApplyProgramData(ftdi, data, type); status < 0)
+        return Failed(ftdi, "setting the EEPROM values", status);
+    if (const int status = ftdi_eeprom_build(ftdi); status < 0) return Failed(ftdi, "building the image", status);
+    return common::Success();
+}
+
 // The image for `part`, built by libftdi; refused when libftdi laid it out
 // for another size, which would wrap the texts over the header.
 common::Result<std::vector<unsigned char>> BuildImage(ftdi_context* ftdi, const FT_PROGRAM_DATA& data,
                                                       const EepromPart& part) {
-    if (const int status = ApplyProgramData(ftdi, data, part.type); status < 0)
-        return Failed(ftdi, "setting the EEPROM values", status);
-    if (const int status = ftdi_eeprom_build(ftdi); status < 0) return Failed(ftdi, "building the image", status);
+    if (common::Status laidOut = LayOut(ftdi, data, part.type); !laidOut) return common::Failure(laidOut.error());
     int size = 0;
     ftdi_get_eeprom_value(ftdi, CHIP_SIZE, &size);
     if (size != part.imageBytes) {
@@ -110,7 +119,13 @@ common::Status VerifyImage(ftdi_context* ftdi, const std::vector<unsigned char>&
 
 // Erases, builds and writes; the latency timer is the caller's to restore.
 common::Result<std::vector<unsigned char>> WriteImage(ftdi_context* ftdi, const FT_PROGRAM_DATA& data) {
-    const common::Result<EepromPart> part = ErasePart(ftdi);
+    const common::Result<int> recordedType = RecordedType(ftdi);
+    if (!recordedType) return common::Failure(recordedType.error());
+    // Laid out once before anything is written, so a record libftdi refuses
+    // (texts too long for the image) leaves the EEPROM as it was; only after
+    // a read, as libftdi's build needs the size the read guesses.
+    if (common::Status laidOut = LayOut(ftdi, data, *recordedType); !laidOut) return common::Failure(laidOut.error());
+    const common::Result<EepromPart> part = ErasePart(ftdi, *recordedType);
     if (!part) return common::Failure(part.error());
     common::Result<std::vector<unsigned char>> image = BuildImage(ftdi, data, *part);
     if (!image) return image;

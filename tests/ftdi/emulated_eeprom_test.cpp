@@ -280,3 +280,15 @@ TEST_F(EmulatedEeprom, AWriteProtectedPartIsRefusedNeverCutShort) {
         EXPECT_EQ(emulator.Eeprom(), before);
     }
 }
+
+TEST_F(EmulatedEeprom, ARecordTooLongForTheImageLeavesThePartAsItWas) {
+    ConnectChip();
+    const Bytes before = emulator.Eeprom();
+    FT_PROGRAM_DATA record = board::DefaultEeConfig();
+    record.Description = "A description far longer than the image has room for";
+    EXPECT_NE(FT_EE_Program(board::deviceHandle, &record), FT_OK);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("building the image"), std::string::npos) << errors[0];
+    EXPECT_EQ(emulator.Eeprom(), before);
+    EXPECT_EQ(emulator.State().latencyTimer[1], 16);
+}
