@@ -129,7 +129,7 @@ TEST_F(EmulatedEeprom, DefaultImageIsWrittenWholeWhateverThePartHeld) {
         ConnectChip("", row.chip);
         board::WriteDefaultEeData();
         EXPECT_TRUE(messages.empty());
-        EXPECT_TRUE(errors.empty()) << errors.front();
+        EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
         ExpectImage(emulator.Eeprom(), DefaultImage());
     }
 }
@@ -186,7 +186,7 @@ TEST_F(EmulatedEeprom, EachFieldOfTheRecordLandsInItsByte) {
         ConnectChip();
         FT_PROGRAM_DATA record = board::DefaultEeConfig();
         row.change(record);
-        ASSERT_EQ(FT_EE_Program(board::deviceHandle, &record), FT_OK) << errors.front();
+        ASSERT_EQ(FT_EE_Program(board::deviceHandle, &record), FT_OK) << ::testing::PrintToString(errors);
         Bytes expected = Expand(DefaultImage());
         for (const auto& [at, value] : row.bytes) expected[at] = value;
         const Bytes image = emulator.Eeprom();

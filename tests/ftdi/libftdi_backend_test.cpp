@@ -155,5 +155,5 @@ TEST_F(LibftdiBackend, TimedOutWriteSucceedsWithTheCountSentAndNoErrorLine) {
     DWORD written = 77;
     EXPECT_EQ(FT_Write(board::deviceHandle, kMakeE0HighFrame.data(), 5, &written), FT_OK);
     EXPECT_EQ(written, 0u);
-    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
 }
