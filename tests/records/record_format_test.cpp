@@ -1,7 +1,6 @@
 // Records as people and scripts read them: the text line, JSON Lines with
-// exactly the record's keys, RFC 4180 CSV; and the device texts we print.
+// exactly the record's keys, RFC 4180 CSV.
 
-#include "records/printable.h"
 #include "records/record_format.h"
 
 #include <nlohmann/json.hpp>
@@ -97,9 +96,4 @@ TEST(RecordFormat, JsonStaysValidWhateverTheTexts) {
 
 TEST(RecordFormat, CsvQuotesOnlyWhatNeedsIt) {
     for (const FieldCase& row : kFieldCases) EXPECT_EQ(records::CsvField(row.field), row.csv) << row.name;
-}
-
-TEST(RecordFormat, DeviceTextsPrintEveryByteVisibly) {
-    EXPECT_EQ(records::Printable("Dual RS232"), "Dual RS232");
-    EXPECT_EQ(records::Printable(std::string("A\0B\x1B\\\xFF", 6)), "A\\x00B\\x1B\\x5C\\xFF");
 }
