@@ -4,6 +4,7 @@
 #include "cli/device_options.h"
 #include "cli/error_line.h"
 #include "cli/exit_status.h"
+#include "cli/help_format.h"
 #include "cli/list_devices_command.h"
 #include "cli/operations_command.h"
 #include "cli/output_format.h"
@@ -11,6 +12,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <memory>
 
 namespace cli {
 
@@ -20,7 +22,7 @@ const char* const kExitStatusTable =
     "  1  at least one operation failed (the others still ran); --list-devices: some\n"
     "     chip's descriptors could not be read\n"
     "  2  usage: unknown option or operation, bad SPEC, selector or number, or a log\n"
-    "     file that cannot be opened (nothing was opened)\n"
+    "     or trace file that cannot be opened (nothing was opened)\n"
     "  3  the device could not be opened (one line on standard error says why; no\n"
     "     operation ran)\n";
 
@@ -36,6 +38,7 @@ int main(int argc, char** argv) {
         "Runs the Torvane board's operations from scripts, one record per operation.\n"
         "Without --device it opens the board at driver device index 1.",
         "quillane-cli"};
+    app.formatter(std::make_shared<cli::HelpFormat>());
     app.footer(cli::kExitStatusTable);
     app.set_version_flag("--version", "quillane-cli " QUILLANE_VERSION);
 

@@ -92,10 +92,12 @@ int RunOperations(const OperationsOptions& options, const DeviceOptions& device,
             const records::Record record =
                 records::RunRecorded(*records::FindOperation(operationName), *name);
             allSucceeded = allSucceeded && record.ok;
+            // The log first: whatever standard output shows is already on disk.
+            if (log) {
+                const common::Status written = log->Write(record);
+                if (!written) PrintError(written.error());
+            }
             Print(records::FormatRecord(record, format));
-            if (!log) continue;
-            const common::Status written = log->Write(record);
-            if (!written) PrintError(written.error());
         }
     }
     return allSucceeded ? kAllSucceeded : kSomeFailed;
