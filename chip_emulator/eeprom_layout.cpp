@@ -84,8 +84,8 @@ EepromIdentity ReadIdentity(const EepromWords& words) {
     if (Checksum(words) != words[kEepromWords - 1]) return {};
     const Bytes bytes = BytesOf(words);
     constexpr std::uint8_t kUseSerial = 0x08;
-    return {GetText(bytes, 0x0E), GetText(bytes, 0x10), GetText(bytes, 0x12), (bytes[0x0A] & kUseSerial) != 0,
-            bytes[0x08], bytes[0x09]};
+    return {words[1], words[2], GetText(bytes, 0x0E), GetText(bytes, 0x10), GetText(bytes, 0x12),
+            (bytes[0x0A] & kUseSerial) != 0, bytes[0x08], bytes[0x09]};
 }
 
 }  // namespace chip_emulator

@@ -17,6 +17,8 @@ using EepromBytes = std::array<std::uint8_t, kEepromWords * 2>;
 EepromBytes BytesOf(const EepromWords& words);
 
 struct EepromIdentity {
+    std::uint16_t vendorId = 0x0403;
+    std::uint16_t productId = 0x6010;
     std::string manufacturer = "FTDI";
     std::string product = "Dual RS232";
     std::string serial;

@@ -2,6 +2,7 @@
 #include "chip_emulator/emulator_control.h"
 #pragma GCC visibility pop
 
+#include "chip_emulator/emulator_clock.h"
 #include "chip_emulator/usb_bus.h"
 
 #include <algorithm>
@@ -23,9 +24,10 @@ size_t CopyOut(const std::vector<unsigned char>& bytes, unsigned char* buffer, s
 }  // namespace
 
 int quillane_emulator_plug(const char* boardSpec, const char* chipOptions) {
-    std::string error;
-    if (chip_emulator::Plug(boardSpec != nullptr ? boardSpec : "", chipOptions != nullptr ? chipOptions : "", error)) return 0;
-    std::fprintf(stderr, "quillane chip emulator: %s\n", error.c_str());
+    const common::Status plugged =
+        chip_emulator::Plug(boardSpec != nullptr ? boardSpec : "", chipOptions != nullptr ? chipOptions : "");
+    if (plugged) return 0;
+    std::fprintf(stderr, "quillane chip emulator: %s\n", plugged.error().c_str());
     return -1;
 }
 
@@ -44,6 +46,7 @@ void quillane_emulator_state(QuillaneEmulatorState* state) {
         state->kernelDriverBound[channel] = chip->Claims().KernelDriverBound(channel);
         state->bitMode[channel] = chip->BitMode(channel);
         state->latencyTimer[channel] = chip->LatencyTimer(channel);
+        state->outBuffered[channel] = static_cast<int>(chip->OutBuffered(channel));
     }
 }
 
@@ -59,4 +62,8 @@ size_t quillane_emulator_eeprom(unsigned char* buffer, size_t size) {
     if (chip == nullptr) return 0;
     const chip_emulator::EepromBytes bytes = chip_emulator::BytesOf(chip->Eeprom());
     return CopyOut({bytes.begin(), bytes.end()}, buffer, size);
+}
+
+const QuillaneEmulatorClock* quillane_emulator_use_clock(const QuillaneEmulatorClock* clock) {
+    return chip_emulator::UseClock(clock);
 }

@@ -16,6 +16,7 @@ struct QuillaneEmulatorState {
     int kernelDriverBound[2];  // the kernel's serial driver holds the channel
     int bitMode[2];
     int latencyTimer[2];
+    int outBuffered[2];        // bytes waiting in the chip on their way to the pins
     unsigned int shortestControlTimeoutMs;  // of all control transfers; 0: none yet
     int unboundedControlTransfers;          // control transfers with no time-out
 };
@@ -31,6 +32,17 @@ void quillane_emulator_state(struct QuillaneEmulatorState* state);
 // the board received, and the EEPROM's 256 bytes.
 size_t quillane_emulator_board_log(unsigned char* buffer, size_t size);
 size_t quillane_emulator_eeprom(unsigned char* buffer, size_t size);
+
+// The clock the chip's waits run on (latency timer, transfer time-outs), in
+// microseconds. Install one with null for the steady clock again; the
+// clock replaced comes back (null: the steady clock). The caller keeps the
+// clock alive while it is installed.
+struct QuillaneEmulatorClock {
+    long long (*now)(void* context);
+    void (*sleep)(void* context, long long microseconds);
+    void* context;
+};
+const struct QuillaneEmulatorClock* quillane_emulator_use_clock(const struct QuillaneEmulatorClock* clock);
 
 #ifdef __cplusplus
 }

@@ -15,21 +15,18 @@ public:
         return device_;
     }
 
-    bool Plug(std::string_view boardText, std::string_view chipText, std::string& error) {
+    common::Status Plug(std::string_view boardText, std::string_view chipText) {
         started_ = true;
         const common::Result<sim::BoardSettings> board = sim::ParseBoardSettings(boardText);
-        if (!board) {
-            error = board.error();
-            return false;
-        }
-        ChipOptions options;
-        if (!ParseChipOptions(chipText, options, error)) return false;
+        if (!board) return common::Failure(board.error());
+        const common::Result<ChipOptions> options = ParseChipOptions(chipText);
+        if (!options) return common::Failure(options.error());
         Unplug();
-        if (board->absent) return true;
+        if (board->absent) return common::Success();
         device_ = new libusb_device{};
-        device_->chip = std::make_shared<EmulatedChip>(*board, options);
+        device_->chip = std::make_shared<EmulatedChip>(*board, *options);
         device_->address = nextAddress_++;  // a re-plugged chip gets a new address, as on a real bus
-        return true;
+        return common::Success();
     }
 
     void Unplug() {
@@ -45,9 +42,8 @@ private:
         if (started_) return;
         const char* board = std::getenv("QUILLANE_EMULATED_BOARD");
         const char* chip = std::getenv("QUILLANE_EMULATED_CHIP");
-        std::string error;
-        if (!Plug(board != nullptr ? board : "", chip != nullptr ? chip : "", error))
-            std::fprintf(stderr, "quillane chip emulator: %s\n", error.c_str());
+        const common::Status plugged = Plug(board != nullptr ? board : "", chip != nullptr ? chip : "");
+        if (!plugged) std::fprintf(stderr, "quillane chip emulator: %s\n", plugged.error().c_str());
     }
 
     libusb_device* device_ = nullptr;
@@ -64,8 +60,8 @@ Bus& TheBus() {
 
 libusb_device* PluggedDevice() { return TheBus().Device(); }
 
-bool Plug(std::string_view boardSpec, std::string_view chipOptions, std::string& error) {
-    return TheBus().Plug(boardSpec, chipOptions, error);
+common::Status Plug(std::string_view boardSpec, std::string_view chipOptions) {
+    return TheBus().Plug(boardSpec, chipOptions);
 }
 
 void Unplug() { TheBus().Unplug(); }

@@ -8,7 +8,6 @@
 #include "chip_emulator/emulated_chip.h"
 
 #include <memory>
-#include <string>
 #include <string_view>
 
 struct libusb_context {};
@@ -18,6 +17,7 @@ struct libusb_device {
     int references = 1;
     std::shared_ptr<chip_emulator::EmulatedChip> chip;
     std::uint8_t bus = 1;
+    std::uint8_t port = 1;
     std::uint8_t address = 0;
 };
 
@@ -32,8 +32,8 @@ namespace chip_emulator {
 libusb_device* PluggedDevice();
 
 // Unplugs whatever is plugged in and plugs in a fresh chip (none when the
-// board text says `absent`), or returns false with `error` naming a bad item.
-bool Plug(std::string_view boardSpec, std::string_view chipOptions, std::string& error);
+// board text says `absent`), or fails naming a bad item.
+common::Status Plug(std::string_view boardSpec, std::string_view chipOptions);
 void Unplug();
 
 void Reference(libusb_device* device);

@@ -57,15 +57,16 @@ TEST_F(EmulatedBoard, StaleBytesAreNeverTakenForTheAck) {
 
 TEST_F(EmulatedBoard, AnswersLongerThanOnePacketArriveWhole) {
     // Ack, six ID bytes and 150 filler bytes: three USB packets, each with its
-    // own modem-status bytes, none of which may reach the caller.
+    // own modem-status bytes, none of which may reach the caller. The last
+    // one is short, so the chip holds it until its latency timer runs out.
     ConnectChip("id=ABCDEF,extra=150");
     ASSERT_EQ(Send({0xA7}), 1);
-    DWORD waiting = 0;
-    ASSERT_EQ(FT_GetQueueStatus(board::deviceHandle, &waiting), FT_OK);
-    EXPECT_EQ(waiting, 156u);
-    std::vector<std::uint8_t> rest(waiting);
+    std::vector<std::uint8_t> rest(156);
     DWORD got = 0;
-    ASSERT_EQ(FT_Read(board::deviceHandle, rest.data(), waiting, &got), FT_OK);
+    const auto before = clock.Elapsed();
+    ASSERT_EQ(FT_Read(board::deviceHandle, rest.data(), 156, &got), FT_OK);
+    EXPECT_EQ(got, 156u);
+    EXPECT_EQ(clock.Elapsed() - before, 16ms);
     std::vector<std::uint8_t> expected = {'A', 'B', 'C', 'D', 'E', 'F'};
     expected.resize(156, 0xFF);
     EXPECT_EQ(rest, expected);

@@ -1,7 +1,7 @@
 #pragma once
 // The board link on the real-chip backend: libftdi's own code over the
 // emulated FT2232D, which the test command preloads in place of libusb. On a
-// fake clock, with operator messages and the backend's error lines recorded.
+// fake clock, the chip's own waits too, with operator messages and the backend's error lines recorded.
 
 #include "support/board_fixture.h"
 #include "chip_emulator/emulator_control.h"
@@ -11,6 +11,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@ public:
         EXPECT_EQ(plug_(board.c_str(), chip.c_str()), 0) << board << " / " << chip;
     }
     void Unplug() { unplug_(); }
+    const QuillaneEmulatorClock* UseClock(const QuillaneEmulatorClock* clock) { return useClock_(clock); }
 
     QuillaneEmulatorState State() const {
         QuillaneEmulatorState state{};
@@ -52,6 +54,35 @@ private:
     decltype(&quillane_emulator_board_log) boardLog_ =
         Find<decltype(quillane_emulator_board_log)>("quillane_emulator_board_log");
     decltype(&quillane_emulator_eeprom) eeprom_ = Find<decltype(quillane_emulator_eeprom)>("quillane_emulator_eeprom");
+    decltype(&quillane_emulator_use_clock) useClock_ =
+        Find<decltype(quillane_emulator_use_clock)>("quillane_emulator_use_clock");
+};
+
+// While it lives, the chip's waits (latency timer, transfer time-outs) run on
+// the driver layer's clock, the fake one in the fixtures; then the chip's
+// previous clock comes back.
+class ScopedEmulatorClock {
+public:
+    explicit ScopedEmulatorClock(Emulator& emulator)
+        : emulator_(emulator), previous_(emulator.Loaded() ? emulator.UseClock(&clock_) : nullptr) {}
+    ~ScopedEmulatorClock() {
+        if (emulator_.Loaded()) emulator_.UseClock(previous_);
+    }
+    ScopedEmulatorClock(const ScopedEmulatorClock&) = delete;
+    ScopedEmulatorClock& operator=(const ScopedEmulatorClock&) = delete;
+
+private:
+    static long long Now(void*) {
+        return std::chrono::duration_cast<std::chrono::microseconds>(
+                   driver::CurrentClock().Now().time_since_epoch()).count();
+    }
+    static void Sleep(void*, long long microseconds) {
+        driver::CurrentClock().SleepFor(std::chrono::microseconds(microseconds));
+    }
+
+    Emulator& emulator_;
+    const QuillaneEmulatorClock clock_{&Now, &Sleep, nullptr};
+    const QuillaneEmulatorClock* previous_;
 };
 
 class EmulatedChipFixture : public BoardFixture {
@@ -75,5 +106,6 @@ protected:
     }
 
     Emulator emulator;
+    ScopedEmulatorClock emulatorClock{emulator};
     std::vector<std::string> errors;
 };
