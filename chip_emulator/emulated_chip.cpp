@@ -271,8 +271,7 @@ BulkResult EmulatedChip::BulkOut(unsigned char endpoint, const std::uint8_t* dat
 
 // Packets of the endpoint's size, each starting with the modem status. A
 // full packet leaves at once; a shorter one, down to the two status bytes
-// alone, only when the latency timer runs out. A short packet ends the
-// transfer.
+// alone, only when the latency timer runs out, and it ends the transfer.
 BulkResult EmulatedChip::BulkIn(unsigned char endpoint, std::uint8_t* data, int length, unsigned int timeoutMs) {
     if (!present_) return {LIBUSB_ERROR_NO_DEVICE, 0};
     const int number = ChannelOfEndpoint(endpoint);
@@ -281,18 +280,17 @@ BulkResult EmulatedChip::BulkIn(unsigned char endpoint, std::uint8_t* data, int 
     const int packetSize = Model().packetSize;
     if (length < packetSize) return {LIBUSB_ERROR_OVERFLOW, 0};
     const std::size_t payloadSize = static_cast<std::size_t>(packetSize - kStatusBytes);
-    if (WaitingIn(number) < payloadSize && !WaitForLatencyTimer(channel, timeoutMs))
-        return {LIBUSB_ERROR_TIMEOUT, 0};
     int filled = 0;
     while (length - filled >= packetSize) {
+        const bool full = WaitingIn(number) >= payloadSize;
+        if (!full && !WaitForLatencyTimer(channel, timeoutMs)) return {LIBUSB_ERROR_TIMEOUT, filled};
         std::uint8_t* packet = data + filled;
         std::copy(std::begin(kModemStatus), std::end(kModemStatus), packet);
-        const std::size_t payload =
-            number == kBoardChannel && Fifo(number) ? board_.Take(packet + kStatusBytes, payloadSize) : 0;
+        const std::size_t payload = WaitingIn(number) > 0 ? board_.Take(packet + kStatusBytes, payloadSize) : 0;
         filled += kStatusBytes + static_cast<int>(payload);
-        if (payload < payloadSize) break;
+        channel.lastPacketIn = Now();
+        if (!full) break;
     }
-    channel.lastPacketIn = Now();
     return {LIBUSB_SUCCESS, filled};
 }
 
