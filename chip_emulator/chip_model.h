@@ -1,8 +1,8 @@
 #pragma once
 // The dual-channel parts that answer as 0403:6010, and what tells them apart
 // on USB: the release number in the device descriptor, the bus speed with
-// its bulk packet size, and the size of each channel's buffer towards the
-// pins. FTDI's datasheets give the figures.
+// its bulk packet size, the size of each channel's buffer towards the pins,
+// and the layout of the EEPROM image. FTDI's datasheets give the figures.
 
 #include <cstddef>
 #include <cstdint>
@@ -17,11 +17,14 @@ struct ChipModel {
     int packetSize;                 // bulk endpoints' wMaxPacketSize
     std::uint8_t controlPacketSize; // bMaxPacketSize0
     std::size_t outBufferSize;      // bytes a channel holds on their way to the pins
-    std::uint8_t eepromType;        // the EEPROM the factory image names (93C56)
+    // Where the EEPROM image keeps the EEPROM's type byte and where its texts
+    // start: the FT2232H's image has four more bytes of settings before them.
+    std::size_t eepromTypeAt;
+    std::size_t eepromTextsAt;
 };
 
-inline constexpr ChipModel kFt2232d{"ft2232d", 0x0500, false, 64, 8, 384, 0x56};
-inline constexpr ChipModel kFt2232h{"ft2232h", 0x0700, true, 512, 64, 4096, 0x56};
+inline constexpr ChipModel kFt2232d{"ft2232d", 0x0500, false, 64, 8, 384, 0x14, 0x96};
+inline constexpr ChipModel kFt2232h{"ft2232h", 0x0700, true, 512, 64, 4096, 0x18, 0x9A};
 
 // Null for a name no row has.
 const ChipModel* FindChipModel(std::string_view name);

@@ -3,7 +3,6 @@
 namespace chip_emulator {
 namespace {
 
-constexpr std::size_t kStringsStart = 0x96;  // where FT2232 images keep their texts
 constexpr std::uint8_t kStringDescriptorType = 0x03;
 
 using Bytes = EepromBytes;
@@ -58,7 +57,7 @@ EepromBytes BytesOf(const EepromWords& words) {
     return bytes;
 }
 
-EepromWords FactoryImage() {
+EepromWords FactoryImage(const ChipModel& model) {
     Bytes bytes{};
     bytes[0x00] = 0x08;  // channel A: UART, VCP driver
     bytes[0x01] = 0x08;  // channel B: likewise
@@ -66,15 +65,16 @@ EepromWords FactoryImage() {
     bytes[0x03] = 0x04;
     bytes[0x04] = 0x10;  // product 0x6010
     bytes[0x05] = 0x60;
-    bytes[0x07] = 0x05;  // release 0x0500
+    bytes[0x06] = static_cast<std::uint8_t>(model.release & 0xFF);
+    bytes[0x07] = static_cast<std::uint8_t>(model.release >> 8);
     bytes[0x08] = 0x80;  // bus powered
     bytes[0x09] = 50;    // 100 mA
     bytes[0x0A] = 0x08;  // serial number used
     bytes[0x0D] = 0x02;  // USB 2.0
-    std::size_t at = PutText(bytes, 0x0E, kStringsStart, "FTDI");
+    std::size_t at = PutText(bytes, 0x0E, model.eepromTextsAt, "FTDI");
     at = PutText(bytes, 0x10, at, "Dual RS232");
     PutText(bytes, 0x12, at, "FTEMU001");
-    bytes[0x14] = 0x56;  // a 93C56
+    bytes[model.eepromTypeAt] = 0x56;  // a 93C56
     EepromWords words = ToWords(bytes);
     words[kEepromWords - 1] = Checksum(words);
     return words;

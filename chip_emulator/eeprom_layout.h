@@ -1,7 +1,9 @@
 #pragma once
-// The FT2232D's EEPROM as the chip reads it at power-up: a 93C56 of 128
-// 16-bit words, with the identity (texts, power, serial number flag) the
-// chip then shows on USB when the image's checksum is valid.
+// The dual-channel chip's EEPROM as the chip reads it at power-up: a 93C56
+// of 128 16-bit words, with the identity (ids, texts, power, serial number
+// flag) the chip then shows on USB when the image's checksum is valid.
+
+#include "chip_emulator/chip_model.h"
 
 #include <array>
 #include <cstdint>
@@ -28,8 +30,9 @@ struct EepromIdentity {
 };
 
 // The image a board's chip arrives with: FTDI's factory settings (both
-// channels UART with the VCP driver), serial number "FTEMU001", type 0x56.
-EepromWords FactoryImage();
+// channels UART with the VCP driver), serial number "FTEMU001", type 0x56,
+// laid out for `model`.
+EepromWords FactoryImage(const ChipModel& model);
 
 // What the chip takes from `words`: the image's values when its checksum is
 // valid, else the chip's built-in defaults (and no serial number).

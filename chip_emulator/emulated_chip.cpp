@@ -90,7 +90,7 @@ std::chrono::milliseconds Milliseconds(unsigned int ms) { return std::chrono::mi
 
 EmulatedChip::EmulatedChip(const sim::BoardSettings& board, const ChipOptions& options)
     : options_(options),
-      eeprom_(FactoryImage()),
+      eeprom_(FactoryImage(*options.model)),
       claims_(options.claimBusy, options.driverStuck),
       board_(board) {
     if (options.blankEeprom) eeprom_.fill(0xFFFF);
