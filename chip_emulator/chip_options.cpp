@@ -18,8 +18,8 @@ constexpr std::string_view kChipKey = "chip=";
 
 bool Apply(std::string_view item, ChipOptions& options) {
     if (item.substr(0, kChipKey.size()) == kChipKey) {
-        options.model = FindChipModel(item.substr(kChipKey.size()));
-        return options.model != nullptr;
+        options.type = FindChipType(item.substr(kChipKey.size()));
+        return options.type != nullptr;
     }
     for (const auto& flag : kFlags) {
         if (flag.item != item) continue;
@@ -39,7 +39,7 @@ common::Result<ChipOptions> ParseChipOptions(std::string_view text) {
         text = comma == std::string_view::npos ? std::string_view{} : text.substr(comma + 1);
         if (Apply(item, options)) continue;
         return common::Failure("bad emulated chip item \"" + std::string(item) +
-                               "\": expected chip=ft2232d, chip=ft2232h, open=denied, claim=busy, driver=stuck, "
+                               "\": expected chip=TYPE, open=denied, claim=busy, driver=stuck, "
                                "eeprom=blank, mode=bitbang or latency=2");
     }
     return options;

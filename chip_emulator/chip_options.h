@@ -1,9 +1,9 @@
 #pragma once
 // How the emulated chip itself misbehaves, beyond the board behind it, set
 // from comma-separated key=value items such as "open=denied,eeprom=blank",
-// and which part it is ("chip=ft2232h"; an FT2232D unless told).
+// and which type the chip plugged in by default is ("chip=ft2232h").
 
-#include "chip_emulator/chip_model.h"
+#include "chip_emulator/chip_types.h"
 #include "common/result.h"
 
 #include <string_view>
@@ -11,7 +11,7 @@
 namespace chip_emulator {
 
 struct ChipOptions {
-    const ChipModel* model = &kFt2232d;  // chip=ft2232d or chip=ft2232h
+    const ChipType* type = nullptr;  // chip=TYPE; null: the bus's own default
     bool openDenied = false;    // open=denied: no permission on the device node
     bool claimBusy = false;     // claim=busy: another program holds both channels
     bool driverStuck = false;   // driver=stuck: the kernel's serial driver will not let go

@@ -1,9 +1,9 @@
 #pragma once
-// The dual-channel chip's EEPROM as the chip reads it at power-up: a 93C56
-// of 128 16-bit words, with the identity (ids, texts, power, serial number
-// flag) the chip then shows on USB when the image's checksum is valid.
+// An FTDI chip's EEPROM as the chip reads it at power-up: a 93C56 of 128
+// 16-bit words, with the identity (ids, texts, power, serial number flag) the
+// chip then shows on USB when the image's checksum is valid.
 
-#include "chip_emulator/chip_model.h"
+#include "chip_emulator/chip_types.h"
 
 #include <array>
 #include <cstdint>
@@ -29,13 +29,12 @@ struct EepromIdentity {
     std::uint8_t maxPower = 50;            // in 2 mA units
 };
 
-// The image a board's chip arrives with: FTDI's factory settings (both
-// channels UART with the VCP driver), serial number "FTEMU001", type 0x56,
-// laid out for `model`.
-EepromWords FactoryImage(const ChipModel& model);
+// The image a chip of `type` arrives with: FTDI's factory settings (every
+// channel UART with the VCP driver), its product string, `serial`, type 0x56.
+EepromWords FactoryImage(const ChipType& type, const std::string& serial);
 
 // What the chip takes from `words`: the image's values when its checksum is
-// valid, else the chip's built-in defaults (and no serial number).
-EepromIdentity ReadIdentity(const EepromWords& words);
+// valid, else the built-in defaults of `type` (and no serial number).
+EepromIdentity ReadIdentity(const ChipType& type, const EepromWords& words);
 
 }  // namespace chip_emulator

@@ -60,16 +60,6 @@ constexpr std::uint16_t kPurgeIn = 2;
 constexpr std::uint8_t kModemStatus[2] = {0x01, 0x60};
 constexpr int kStatusBytes = 2;
 
-constexpr int kBoardChannel = 1;
-constexpr int kInterfaces = 2;
-
-// Channel requests carry the channel in the low byte of the index: 1 is A, 2 is B.
-int ChannelOf(std::uint16_t index) {
-    const int port = index & 0xFF;
-    if (port == 0 || port == 1) return 0;
-    if (port == 2) return 1;
-    return -1;
-}
 
 // A descriptor answers with as much of itself as the host asked for; one
 // the chip does not have stalls the pipe.
@@ -88,15 +78,18 @@ std::chrono::milliseconds Milliseconds(unsigned int ms) { return std::chrono::mi
 
 }  // namespace
 
-EmulatedChip::EmulatedChip(const sim::BoardSettings& board, const ChipOptions& options)
-    : options_(options),
-      eeprom_(FactoryImage(*options.model)),
-      claims_(options.claimBusy, options.driverStuck),
-      board_(board) {
+EmulatedChip::EmulatedChip(const ChipSlot& slot, const sim::BoardSettings& board, const ChipOptions& options,
+                           std::string lockPath)
+    : type_(*slot.type),
+      options_(options),
+      eeprom_(FactoryImage(*slot.type, slot.serial)),
+      claims_(options.claimBusy, options.driverStuck, std::move(lockPath)),
+      board_(board),
+      channels_(static_cast<std::size_t>(slot.type->channels)) {
     if (options.blankEeprom) eeprom_.fill(0xFFFF);
-    identity_ = ReadIdentity(eeprom_);
-    deviceDescriptor_ = DeviceDescriptorBytes(Model(), identity_);
-    configDescriptor_ = ConfigDescriptorBytes(Model(), identity_, LIBUSB_DT_CONFIG);
+    identity_ = ReadIdentity(type_, eeprom_);
+    deviceDescriptor_ = DeviceDescriptorBytes(type_, identity_);
+    configDescriptor_ = ConfigDescriptorBytes(type_, identity_, LIBUSB_DT_CONFIG);
     for (Channel& channel : channels_) {
         if (options.bitBang) channel.bitMode = 0x01;
         if (options.fastLatency) channel.latencyTimer = 2;
@@ -109,6 +102,14 @@ void EmulatedChip::NoteControlTimeout(unsigned int ms) {
         return;
     }
     if (shortestControlTimeoutMs_ == 0 || ms < shortestControlTimeoutMs_) shortestControlTimeoutMs_ = ms;
+}
+
+// Channel requests carry the channel in the low byte of the index: 1 is A,
+// 2 is B, and so on; 0 is A too.
+int EmulatedChip::ChannelOf(std::uint16_t index) const {
+    const int port = index & 0xFF;
+    if (port == 0) return 0;
+    return port <= type_.channels ? port - 1 : -1;
 }
 
 int EmulatedChip::Control(std::uint8_t requestType, std::uint8_t request, std::uint16_t value, std::uint16_t index,
@@ -141,12 +142,12 @@ int EmulatedChip::StandardIn(std::uint8_t recipient, std::uint8_t request, std::
         if (type == LIBUSB_DT_CONFIG && number == 0) return Send(configDescriptor_, data, length);
         // The chip ignores the language asked for: it has English (US) only.
         if (type == LIBUSB_DT_STRING) return Send(StringDescriptorBytes(identity_, number), data, length);
-        if (type == kDeviceQualifier) return Send(DeviceQualifierBytes(Model()), data, length);
-        if (type == kOtherSpeedConfig && number == 0 && Model().highSpeed)
-            return Send(ConfigDescriptorBytes(Model(), identity_, kOtherSpeedConfig), data, length);
+        if (type == kDeviceQualifier) return Send(DeviceQualifierBytes(type_), data, length);
+        if (type == kOtherSpeedConfig && number == 0 && type_.highSpeed)
+            return Send(ConfigDescriptorBytes(type_, identity_, kOtherSpeedConfig), data, length);
         return LIBUSB_ERROR_PIPE;
     }
-    if (recipient == kToInterface && index < kInterfaces && (request == kGetStatus || request == kGetInterface))
+    if (recipient == kToInterface && index < channels_.size() && (request == kGetStatus || request == kGetInterface))
         return request == kGetStatus ? SendStatus(0, data, length) : Send({0}, data, length);
     if (recipient == kToEndpoint && request == kGetStatus) {
         const bool* halt = Halt(index);
@@ -167,7 +168,7 @@ int EmulatedChip::StandardOut(std::uint8_t recipient, std::uint8_t request, std:
         remoteWakeup_ = request == kSetFeature;
         return 0;
     }
-    if (recipient == kToInterface && request == kSetInterface && index < kInterfaces && value == 0) return 0;
+    if (recipient == kToInterface && request == kSetInterface && index < channels_.size() && value == 0) return 0;
     if (recipient == kToEndpoint && feature && value == kEndpointHalt) {
         bool* halt = Halt(index);
         if (halt == nullptr) return LIBUSB_ERROR_PIPE;
@@ -178,7 +179,7 @@ int EmulatedChip::StandardOut(std::uint8_t recipient, std::uint8_t request, std:
 }
 
 bool* EmulatedChip::Halt(std::uint16_t endpoint) {
-    const int channel = ChannelOfEndpoint(static_cast<unsigned char>(endpoint & 0xFF));
+    const int channel = ChannelOfEndpoint(type_, static_cast<unsigned char>(endpoint & 0xFF));
     if (channel < 0) return nullptr;
     return &channels_[channel].halted[(endpoint & LIBUSB_ENDPOINT_IN) != 0 ? 0 : 1];
 }
@@ -245,7 +246,7 @@ int EmulatedChip::VendorIn(std::uint8_t request, std::uint16_t index, std::uint8
 BulkResult EmulatedChip::BulkOut(unsigned char endpoint, const std::uint8_t* data, int length,
                                  unsigned int timeoutMs) {
     if (!present_) return {LIBUSB_ERROR_NO_DEVICE, 0};
-    const int number = ChannelOfEndpoint(endpoint);
+    const int number = ChannelOfEndpoint(type_, endpoint);
     Channel& channel = channels_[number];
     if (channel.halted[1]) return {LIBUSB_ERROR_PIPE, 0};
     if (!Fifo(number)) {
@@ -253,15 +254,15 @@ BulkResult EmulatedChip::BulkOut(unsigned char endpoint, const std::uint8_t* dat
         if (length > 0) channel.pins = data[length - 1];
         return {LIBUSB_SUCCESS, length};
     }
-    if (number == kBoardChannel) {
+    if (HasBoard(number)) {
         // write=refuse: the board takes nothing, so the transfer runs out of time.
         if (board_.Spec().refuseWrite) return {LIBUSB_ERROR_TIMEOUT, 0};
         board_.Receive(data, static_cast<std::size_t>(length));
         return {LIBUSB_SUCCESS, length};
     }
-    // Nothing reads channel A: its buffer fills, then the chip refuses
+    // Nothing reads the other channels: their buffers fill, then the chip refuses
     // further packets until the host gives up.
-    const std::size_t room = Model().outBufferSize - channel.outBuffered;
+    const std::size_t room = type_.outBufferSize - channel.outBuffered;
     const int taken = static_cast<int>(std::min<std::size_t>(room, static_cast<std::size_t>(length)));
     channel.outBuffered += static_cast<std::size_t>(taken);
     if (taken == length) return {LIBUSB_SUCCESS, length};
@@ -274,10 +275,10 @@ BulkResult EmulatedChip::BulkOut(unsigned char endpoint, const std::uint8_t* dat
 // alone, only when the latency timer runs out, and it ends the transfer.
 BulkResult EmulatedChip::BulkIn(unsigned char endpoint, std::uint8_t* data, int length, unsigned int timeoutMs) {
     if (!present_) return {LIBUSB_ERROR_NO_DEVICE, 0};
-    const int number = ChannelOfEndpoint(endpoint);
+    const int number = ChannelOfEndpoint(type_, endpoint);
     Channel& channel = channels_[number];
     if (channel.halted[0]) return {LIBUSB_ERROR_PIPE, 0};
-    const int packetSize = Model().packetSize;
+    const int packetSize = type_.packetSize;
     if (length < packetSize) return {LIBUSB_ERROR_OVERFLOW, 0};
     const std::size_t payloadSize = static_cast<std::size_t>(packetSize - kStatusBytes);
     int filled = 0;
@@ -295,7 +296,7 @@ BulkResult EmulatedChip::BulkIn(unsigned char endpoint, std::uint8_t* data, int 
 }
 
 std::size_t EmulatedChip::WaitingIn(int channel) const {
-    return channel == kBoardChannel && Fifo(channel) ? board_.Available() : 0;
+    return HasBoard(channel) && Fifo(channel) ? board_.Available() : 0;
 }
 
 // The chip answers the host's IN tokens with NAKs until the timer runs out;
@@ -313,13 +314,13 @@ bool EmulatedChip::WaitForLatencyTimer(const Channel& channel, unsigned int time
 }
 
 void EmulatedChip::Reset() {
-    DiscardIn(kBoardChannel);
+    board_.DiscardOutput();
     for (Channel& channel : channels_) channel = Channel{};
     claims_.RebindUnclaimed();
 }
 
 void EmulatedChip::DiscardIn(int channel) {
-    if (channel == kBoardChannel) board_.DiscardOutput();
+    if (HasBoard(channel)) board_.DiscardOutput();
 }
 
 }  // namespace chip_emulator

@@ -1,13 +1,15 @@
 #pragma once
-// An FT2232D or FT2232H as libusb sees it: the standard requests of the
-// control pipe (descriptors, status, configuration), the vendor requests
-// libftdi and pyftdi send (reset, purge, latency timer, bit mode, pins,
-// modem status, EEPROM read, write and erase), bulk OUT into a channel and
-// bulk IN out of it, with the two modem-status bytes at the start of every
-// packet and a short packet held back until the latency timer runs out.
-// Channel B has the simulated board behind it; nothing reads channel A.
+// An FTDI chip of one of the emulated types as libusb sees it: the standard
+// requests of the control pipe (descriptors, status, configuration), the
+// vendor requests libftdi and pyftdi send (reset, purge, latency timer, bit
+// mode, pins, modem status, EEPROM read, write and erase), bulk OUT into a
+// channel and bulk IN out of it, with the two modem-status bytes at the
+// start of every packet and a short packet held back until the latency
+// timer runs out. The simulated board sits behind the type's board channel
+// (channel B of a dual chip); nothing reads the other channels.
 
 #include "chip_emulator/chip_options.h"
+#include "chip_emulator/chip_types.h"
 #include "chip_emulator/eeprom_layout.h"
 #include "chip_emulator/emulator_clock.h"
 #include "chip_emulator/interface_claims.h"
@@ -18,6 +20,8 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace chip_emulator {
 
@@ -30,13 +34,16 @@ struct BulkResult {
 
 class EmulatedChip {
 public:
-    EmulatedChip(const sim::BoardSettings& board, const ChipOptions& options);
+    // `lockPath`: where its claims are shared with other processes (see
+    // InterfaceClaims); empty: not shared.
+    EmulatedChip(const ChipSlot& slot, const sim::BoardSettings& board, const ChipOptions& options,
+                 std::string lockPath = {});
 
+    const ChipType& Type() const { return type_; }
     bool Present() const { return present_; }
     void Unplug() { present_ = false; }
 
     const ChipOptions& Options() const { return options_; }
-    const ChipModel& Model() const { return *options_.model; }
     // Taken from the EEPROM when the chip was plugged in, as the chip does.
     const EepromIdentity& Identity() const { return identity_; }
     const Descriptor& DeviceDescriptor() const { return deviceDescriptor_; }
@@ -85,11 +92,14 @@ private:
     int VendorOut(std::uint8_t request, std::uint16_t value, std::uint16_t index);
     int VendorIn(std::uint8_t request, std::uint16_t index, std::uint8_t* data, std::uint16_t length);
     bool* Halt(std::uint16_t endpoint);
+    int ChannelOf(std::uint16_t index) const;
+    bool HasBoard(int channel) const { return channel == type_.boardChannel; }
     bool Fifo(int channel) const { return channels_[channel].bitMode == 0; }
     std::size_t WaitingIn(int channel) const;
     bool WaitForLatencyTimer(const Channel& channel, unsigned int timeoutMs);
     void DiscardIn(int channel);
 
+    const ChipType& type_;
     ChipOptions options_;
     EepromWords eeprom_;
     EepromIdentity identity_;
@@ -97,7 +107,7 @@ private:
     Descriptor configDescriptor_;
     InterfaceClaims claims_;
     sim::SimulatedBoard board_;
-    std::array<Channel, 2> channels_{};
+    std::vector<Channel> channels_;
     std::uint8_t configuration_ = 1;  // set by the kernel when the chip was plugged in
     bool remoteWakeup_ = false;
     int openHandles_ = 0;

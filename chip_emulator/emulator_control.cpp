@@ -12,7 +12,7 @@
 namespace {
 
 chip_emulator::EmulatedChip* Plugged() {
-    libusb_device* device = chip_emulator::PluggedDevice();
+    libusb_device* device = chip_emulator::BoardDevice();
     return device != nullptr ? device->chip.get() : nullptr;
 }
 
@@ -21,14 +21,19 @@ size_t CopyOut(const std::vector<unsigned char>& bytes, unsigned char* buffer, s
     return bytes.size();
 }
 
+std::string_view Text(const char* text) { return text != nullptr ? text : ""; }
+
 }  // namespace
 
-int quillane_emulator_plug(const char* boardSpec, const char* chipOptions) {
-    const common::Status plugged =
-        chip_emulator::Plug(boardSpec != nullptr ? boardSpec : "", chipOptions != nullptr ? chipOptions : "");
+int quillane_emulator_plug_chips(const char* chips, const char* boardSpec, const char* chipOptions) {
+    const common::Status plugged = chip_emulator::Plug(Text(chips), Text(boardSpec), Text(chipOptions));
     if (plugged) return 0;
     std::fprintf(stderr, "quillane chip emulator: %s\n", plugged.error().c_str());
     return -1;
+}
+
+int quillane_emulator_plug(const char* boardSpec, const char* chipOptions) {
+    return quillane_emulator_plug_chips(nullptr, boardSpec, chipOptions);
 }
 
 void quillane_emulator_unplug(void) { chip_emulator::Unplug(); }
@@ -41,7 +46,7 @@ void quillane_emulator_state(QuillaneEmulatorState* state) {
     state->openHandles = chip->OpenHandles();
     state->shortestControlTimeoutMs = chip->ShortestControlTimeout();
     state->unboundedControlTransfers = chip->UnboundedControls();
-    for (int channel = 0; channel < 2; ++channel) {
+    for (int channel = 0; channel < std::min(chip->Type().channels, 2); ++channel) {
         state->claimed[channel] = chip->Claims().Claimed(channel);
         state->kernelDriverBound[channel] = chip->Claims().KernelDriverBound(channel);
         state->bitMode[channel] = chip->BitMode(channel);

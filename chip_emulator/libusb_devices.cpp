@@ -15,11 +15,13 @@ void libusb_exit(libusb_context* context) { delete context; }
 void libusb_set_debug(libusb_context*, int) {}
 
 ssize_t libusb_get_device_list(libusb_context*, libusb_device*** list) {
-    libusb_device* device = chip_emulator::PluggedDevice();
-    *list = new libusb_device*[2]{device, nullptr};
-    if (device == nullptr) return 0;
-    chip_emulator::Reference(device);
-    return 1;
+    const std::vector<libusb_device*>& devices = chip_emulator::PluggedDevices();
+    *list = new libusb_device*[devices.size() + 1]{};
+    for (std::size_t i = 0; i < devices.size(); ++i) {
+        chip_emulator::Reference(devices[i]);
+        (*list)[i] = devices[i];
+    }
+    return static_cast<ssize_t>(devices.size());
 }
 
 void libusb_free_device_list(libusb_device** list, int unreferenceDevices) {
@@ -55,14 +57,15 @@ void libusb_free_config_descriptor(libusb_config_descriptor* config) {
 }
 
 int libusb_get_max_iso_packet_size(libusb_device* device, unsigned char endpoint) {
-    if (chip_emulator::ChannelOfEndpoint(endpoint) < 0) return LIBUSB_ERROR_NOT_FOUND;
-    return device->chip->Model().packetSize;
+    if (chip_emulator::ChannelOfEndpoint(device->chip->Type(), endpoint) < 0) return LIBUSB_ERROR_NOT_FOUND;
+    return device->chip->Type().packetSize;
 }
 
 uint8_t libusb_get_bus_number(libusb_device* device) { return device->bus; }
 
 uint8_t libusb_get_device_address(libusb_device* device) { return device->address; }
 
+// Every emulated chip sits on a port of the root hub.
 uint8_t libusb_get_port_number(libusb_device* device) { return device->port; }
 
 int libusb_get_port_numbers(libusb_device* device, uint8_t* ports, int length) {
@@ -71,11 +74,11 @@ int libusb_get_port_numbers(libusb_device* device, uint8_t* ports, int length) {
     return 1;
 }
 
-// Plugged straight into the root hub, which libusb lists as no device.
+// The root hub is no device libusb lists.
 libusb_device* libusb_get_parent(libusb_device*) { return nullptr; }
 
 int libusb_get_device_speed(libusb_device* device) {
-    return device->chip->Model().highSpeed ? LIBUSB_SPEED_HIGH : LIBUSB_SPEED_FULL;
+    return device->chip->Type().highSpeed ? LIBUSB_SPEED_HIGH : LIBUSB_SPEED_FULL;
 }
 
 const char* libusb_strerror(int code) {

@@ -33,7 +33,7 @@ int libusb_bulk_transfer(libusb_device_handle* handle, unsigned char endpoint, u
     *transferred = 0;
     chip_emulator::EmulatedChip& chip = ChipOf(handle);
     if (!chip.Present()) return LIBUSB_ERROR_NO_DEVICE;
-    const int interface = chip_emulator::ChannelOfEndpoint(endpoint);
+    const int interface = chip_emulator::ChannelOfEndpoint(chip.Type(), endpoint);
     if (interface < 0 || chip.Claims().ClaimForTransfer(interface, handle) != LIBUSB_SUCCESS)
         return LIBUSB_ERROR_IO;
     const chip_emulator::BulkResult result = (endpoint & LIBUSB_ENDPOINT_IN) != 0
@@ -51,9 +51,10 @@ int libusb_interrupt_transfer(libusb_device_handle* handle, unsigned char, unsig
 }
 
 int libusb_clear_halt(libusb_device_handle* handle, unsigned char endpoint) {
-    if (!ChipOf(handle).Present()) return LIBUSB_ERROR_NO_DEVICE;
-    if (chip_emulator::ChannelOfEndpoint(endpoint) < 0) return LIBUSB_ERROR_NOT_FOUND;
-    const int done = ChipOf(handle).Control(LIBUSB_RECIPIENT_ENDPOINT, LIBUSB_REQUEST_CLEAR_FEATURE, 0, endpoint,
+    chip_emulator::EmulatedChip& chip = ChipOf(handle);
+    if (!chip.Present()) return LIBUSB_ERROR_NO_DEVICE;
+    if (chip_emulator::ChannelOfEndpoint(chip.Type(), endpoint) < 0) return LIBUSB_ERROR_NOT_FOUND;
+    const int done = chip.Control(LIBUSB_RECIPIENT_ENDPOINT, LIBUSB_REQUEST_CLEAR_FEATURE, 0, endpoint,
                                             nullptr, 0);
     return done < 0 ? done : LIBUSB_SUCCESS;
 }

@@ -6,47 +6,74 @@
 namespace chip_emulator {
 namespace {
 
+std::string_view Environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
 class Bus {
 public:
     ~Bus() { Unplug(); }
 
-    libusb_device* Device() {
+    const std::vector<libusb_device*>& Devices() {
         StartFromEnvironment();
-        return device_;
+        return devices_;
     }
 
-    common::Status Plug(std::string_view boardText, std::string_view chipText) {
+    common::Status Plug(std::string_view chipList, std::string_view boardText, std::string_view chipText) {
         started_ = true;
         const common::Result<sim::BoardSettings> board = sim::ParseBoardSettings(boardText);
         if (!board) return common::Failure(board.error());
         const common::Result<ChipOptions> options = ParseChipOptions(chipText);
         if (!options) return common::Failure(options.error());
+        std::vector<ChipSlot> chips;
+        std::string error;
+        if (!ParseChipList(chipList.empty() ? DefaultChips(*options) : std::string(chipList), chips, error))
+            return common::Failure(error);
         Unplug();
         if (board->absent) return common::Success();
-        device_ = new libusb_device{};
-        device_->chip = std::make_shared<EmulatedChip>(*board, *options);
-        device_->address = nextAddress_++;  // a re-plugged chip gets a new address, as on a real bus
+        for (const ChipSlot& slot : chips) PlugIn(slot, *board, *options);
         return common::Success();
     }
 
     void Unplug() {
         started_ = true;
-        if (device_ == nullptr) return;
-        device_->chip->Unplug();
-        Unreference(device_);
-        device_ = nullptr;
+        for (libusb_device* device : devices_) {
+            device->chip->Unplug();
+            Unreference(device);
+        }
+        devices_.clear();
     }
 
 private:
+    static std::string DefaultChips(const ChipOptions& options) {
+        if (options.type == nullptr) return std::string(kDefaultChips);
+        return std::string(options.type->name) + std::string(kDefaultChips.substr(kDefaultChips.find(':')));
+    }
+
+    void PlugIn(const ChipSlot& slot, const sim::BoardSettings& board, const ChipOptions& options) {
+        auto* device = new libusb_device{};
+        device->port = static_cast<std::uint8_t>(devices_.size() + 1);
+        device->address = nextAddress_++;  // a re-plugged chip gets a new address, as on a real bus
+        device->chip = std::make_shared<EmulatedChip>(slot, board, options, LockPath(*device));
+        devices_.push_back(device);
+    }
+
+    // Named after the socket, as the kernel knows a device by its port path.
+    static std::string LockPath(const libusb_device& device) {
+        const std::string_view directory = Environment("QUILLANE_EMULATED_CLAIMS");
+        if (directory.empty()) return {};
+        return std::string(directory) + "/usb" + std::to_string(device.bus) + "-" + std::to_string(device.port);
+    }
+
     void StartFromEnvironment() {
         if (started_) return;
-        const char* board = std::getenv("QUILLANE_EMULATED_BOARD");
-        const char* chip = std::getenv("QUILLANE_EMULATED_CHIP");
-        const common::Status plugged = Plug(board != nullptr ? board : "", chip != nullptr ? chip : "");
+        const common::Status plugged = Plug(Environment("QUILLANE_EMULATED_CHIPS"), Environment("QUILLANE_EMULATED_BOARD"),
+                                            Environment("QUILLANE_EMULATED_CHIP"));
         if (!plugged) std::fprintf(stderr, "quillane chip emulator: %s\n", plugged.error().c_str());
     }
 
-    libusb_device* device_ = nullptr;
+    std::vector<libusb_device*> devices_;
     std::uint8_t nextAddress_ = 2;
     bool started_ = false;
 };
@@ -58,10 +85,17 @@ Bus& TheBus() {
 
 }  // namespace
 
-libusb_device* PluggedDevice() { return TheBus().Device(); }
+const std::vector<libusb_device*>& PluggedDevices() { return TheBus().Devices(); }
 
-common::Status Plug(std::string_view boardSpec, std::string_view chipOptions) {
-    return TheBus().Plug(boardSpec, chipOptions);
+libusb_device* BoardDevice() {
+    for (libusb_device* device : PluggedDevices()) {
+        if (device->chip->Type().boardChannel >= 0) return device;
+    }
+    return nullptr;
+}
+
+common::Status Plug(std::string_view chips, std::string_view boardSpec, std::string_view chipOptions) {
+    return TheBus().Plug(chips, boardSpec, chipOptions);
 }
 
 void Unplug() { TheBus().Unplug(); }

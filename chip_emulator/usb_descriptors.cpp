@@ -1,9 +1,11 @@
 #include "chip_emulator/usb_descriptors.h"
 
+#include <algorithm>
+
 namespace chip_emulator {
 namespace {
 
-constexpr int kInterfaces = 2;
+constexpr int kMaxInterfaces = 4;
 constexpr int kEndpointsPerInterface = 2;
 constexpr std::uint8_t kOtherSpeedConfig = 7;
 constexpr std::uint8_t kDeviceQualifier = 6;
@@ -34,9 +36,9 @@ void PutInterface(Descriptor& bytes, std::uint8_t number, int packetSize) {
 // configuration comes first, so its address is the block's.
 struct ConfigBlock {
     libusb_config_descriptor config;
-    libusb_interface interfaces[kInterfaces];
-    libusb_interface_descriptor settings[kInterfaces];
-    libusb_endpoint_descriptor endpoints[kInterfaces][kEndpointsPerInterface];
+    libusb_interface interfaces[kMaxInterfaces];
+    libusb_interface_descriptor settings[kMaxInterfaces];
+    libusb_endpoint_descriptor endpoints[kMaxInterfaces][kEndpointsPerInterface];
 };
 
 libusb_interface_descriptor ParseInterface(const Descriptor& bytes, std::size_t at) {
@@ -66,47 +68,44 @@ libusb_endpoint_descriptor ParseEndpoint(const Descriptor& bytes, std::size_t at
 
 }  // namespace
 
-int ChannelOfEndpoint(unsigned char endpoint) {
-    switch (endpoint) {
-    case 0x81:
-    case 0x02:
-        return 0;
-    case 0x83:
-    case 0x04:
-        return 1;
-    default:
-        return -1;
-    }
+int ChannelOfEndpoint(const ChipType& type, unsigned char endpoint) {
+    const bool in = (endpoint & LIBUSB_ENDPOINT_IN) != 0;
+    const int number = endpoint & 0x7F;
+    const int channel = in ? (number - 1) / 2 : (number - 2) / 2;
+    const bool matches = number > 0 && number % 2 == (in ? 1 : 0);
+    return matches && channel < type.channels ? channel : -1;
 }
 
-Descriptor DeviceDescriptorBytes(const ChipModel& model, const EepromIdentity& identity) {
+Descriptor DeviceDescriptorBytes(const ChipType& type, const EepromIdentity& identity) {
     Descriptor bytes = {LIBUSB_DT_DEVICE_SIZE, LIBUSB_DT_DEVICE};
     Put16(bytes, 0x0200);
-    bytes.insert(bytes.end(), {0, 0, 0, model.controlPacketSize});  // class in the interfaces
+    bytes.insert(bytes.end(), {0, 0, 0, type.controlPacketSize});  // class in the interfaces
     Put16(bytes, identity.vendorId);
     Put16(bytes, identity.productId);
-    Put16(bytes, model.release);
+    Put16(bytes, type.release);
     bytes.insert(bytes.end(), {kManufacturerString, kProductString,
                                static_cast<std::uint8_t>(identity.hasSerial ? kSerialString : 0), 1});
     return bytes;
 }
 
-Descriptor ConfigDescriptorBytes(const ChipModel& model, const EepromIdentity& identity, std::uint8_t type) {
-    const bool atHighSpeed = model.highSpeed == (type == LIBUSB_DT_CONFIG);
-    const int packetSize = atHighSpeed ? model.packetSize : kFullSpeedPacket;
-    Descriptor bytes = {LIBUSB_DT_CONFIG_SIZE, type, 0, 0, kInterfaces, 1, 0, identity.configAttributes,
+Descriptor ConfigDescriptorBytes(const ChipType& type, const EepromIdentity& identity,
+                                 std::uint8_t descriptorType) {
+    const bool atHighSpeed = type.highSpeed == (descriptorType == LIBUSB_DT_CONFIG);
+    const int packetSize = atHighSpeed ? type.packetSize : kFullSpeedPacket;
+    const auto interfaces = static_cast<std::uint8_t>(std::min(type.channels, kMaxInterfaces));
+    Descriptor bytes = {LIBUSB_DT_CONFIG_SIZE, descriptorType, 0, 0, interfaces, 1, 0, identity.configAttributes,
                         identity.maxPower};
-    for (std::uint8_t number = 0; number < kInterfaces; ++number) PutInterface(bytes, number, packetSize);
+    for (std::uint8_t number = 0; number < interfaces; ++number) PutInterface(bytes, number, packetSize);
     bytes[2] = static_cast<std::uint8_t>(bytes.size() & 0xFF);
     bytes[3] = static_cast<std::uint8_t>(bytes.size() >> 8);
     return bytes;
 }
 
-Descriptor DeviceQualifierBytes(const ChipModel& model) {
-    if (!model.highSpeed) return {};
+Descriptor DeviceQualifierBytes(const ChipType& type) {
+    if (!type.highSpeed) return {};
     Descriptor bytes = {10, kDeviceQualifier};
     Put16(bytes, 0x0200);
-    bytes.insert(bytes.end(), {0, 0, 0, model.controlPacketSize, 1, 0});
+    bytes.insert(bytes.end(), {0, 0, 0, type.controlPacketSize, 1, 0});
     return bytes;
 }
 
@@ -156,7 +155,7 @@ libusb_config_descriptor* NewConfigDescriptor(const Descriptor& bytes) {
     config.MaxPower = bytes[8];
     config.interface = block->interfaces;
     std::size_t at = LIBUSB_DT_CONFIG_SIZE;
-    for (int i = 0; i < kInterfaces; ++i) {
+    for (int i = 0; i < config.bNumInterfaces; ++i) {
         libusb_interface_descriptor& setting = block->settings[i];
         setting = ParseInterface(bytes, at);
         at += LIBUSB_DT_INTERFACE_SIZE;

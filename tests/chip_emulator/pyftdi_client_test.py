@@ -17,7 +17,8 @@ EMULATOR_PATH = os.environ["QUILLANE_CHIP_EMULATOR"]
 BACKEND = usb.backend.libusb1.get_backend(find_library=lambda _name: EMULATOR_PATH)
 EMULATOR = ctypes.CDLL(EMULATOR_PATH)
 
-CHIPS = (("FT2232D", "", 0x0500), ("FT2232H", "chip=ft2232h", 0x0700))
+# Name, chip options, release (bcdDevice) and factory product string.
+CHIPS = (("FT2232D", "", 0x0500, "Dual RS232"), ("FT2232H", "chip=ft2232h", 0x0700, "Dual RS232-HS"))
 
 # Each board frame (length, payload, XOR check byte) with what the simulated
 # board answers with its defaults: the acknowledgement 0x55, then the reply.
@@ -45,7 +46,7 @@ class PyftdiClient(unittest.TestCase):
         self.assertIsNotNone(BACKEND, "pyusb could not load the emulator as its libusb")
 
     def test_lists_both_channels_with_the_chips_strings(self):
-        for name, options, _release in CHIPS:
+        for name, options, _release, product in CHIPS:
             with self.subTest(name):
                 plug(options)
                 devices = Ftdi.list_devices()
@@ -53,11 +54,11 @@ class PyftdiClient(unittest.TestCase):
                 descriptor, interfaces = devices[0]
                 self.assertEqual((descriptor.vid, descriptor.pid), (0x0403, 0x6010))
                 self.assertEqual(descriptor.sn, "FTEMU001")
-                self.assertEqual(descriptor.description, "Dual RS232")
+                self.assertEqual(descriptor.description, product)
                 self.assertEqual(interfaces, 2)
 
     def test_channel_b_by_url_answers_every_frame(self):
-        for name, options, release in CHIPS:
+        for name, options, release, _product in CHIPS:
             plug(options)
             ftdi = Ftdi()
             ftdi.open_from_url("ftdi://0x0403:0x6010/2")
@@ -74,7 +75,7 @@ class PyftdiClient(unittest.TestCase):
                 ftdi.close()
 
     def test_eeprom_reader_reads_checks_and_decodes(self):
-        for name, options, _release in CHIPS:
+        for name, options, _release, product in CHIPS:
             with self.subTest(name):
                 plug(options)
                 eeprom = FtdiEeprom()
@@ -88,7 +89,7 @@ class PyftdiClient(unittest.TestCase):
                         "power_max", "self_powered", "chip")}
                     self.assertEqual(decoded, {
                         "vendor_id": 0x0403, "product_id": 0x6010, "manufacturer": "FTDI",
-                        "product": "Dual RS232", "serial": "FTEMU001", "has_serial": True,
+                        "product": product, "serial": "FTEMU001", "has_serial": True,
                         "power_max": 100, "self_powered": False, "chip": 0x56})
                 finally:
                     eeprom.close()
