@@ -27,6 +27,8 @@ struct EepromIdentity {
     bool hasSerial = false;
     std::uint8_t configAttributes = 0x80;  // bus powered, no remote wake-up
     std::uint8_t maxPower = 50;            // in 2 mA units
+
+    bool operator==(const EepromIdentity&) const = default;
 };
 
 // The image a chip of `type` arrives with: FTDI's factory settings (every

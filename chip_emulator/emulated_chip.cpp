@@ -79,15 +79,14 @@ std::chrono::milliseconds Milliseconds(unsigned int ms) { return std::chrono::mi
 }  // namespace
 
 EmulatedChip::EmulatedChip(const ChipSlot& slot, const sim::BoardSettings& board, const ChipOptions& options,
-                           std::string lockPath)
+                           std::shared_ptr<EepromStore> eeprom, std::string lockPath)
     : type_(*slot.type),
       options_(options),
-      eeprom_(FactoryImage(*slot.type, slot.serial)),
+      eeprom_(std::move(eeprom)),
       claims_(options.claimBusy, options.driverStuck, std::move(lockPath)),
       board_(board),
       channels_(static_cast<std::size_t>(slot.type->channels)) {
-    if (options.blankEeprom) eeprom_.fill(0xFFFF);
-    identity_ = ReadIdentity(type_, eeprom_);
+    identity_ = ReadIdentity(type_, eeprom_->Words());
     deviceDescriptor_ = DeviceDescriptorBytes(type_, identity_);
     configDescriptor_ = ConfigDescriptorBytes(type_, identity_, LIBUSB_DT_CONFIG);
     for (Channel& channel : channels_) {
@@ -188,11 +187,11 @@ int EmulatedChip::VendorOut(std::uint8_t request, std::uint16_t value, std::uint
     // EEPROM requests address words; eeprom=refuse makes the EEPROM ignore
     // writes, as a write-protected one does.
     if (request == kWriteEeprom) {
-        if (!board_.Spec().refuseEeprom) eeprom_[index % kEepromWords] = value;
+        if (!board_.Spec().refuseEeprom) eeprom_->Write(index, value);
         return 0;
     }
     if (request == kEraseEeprom) {
-        if (!board_.Spec().refuseEeprom) eeprom_.fill(0xFFFF);
+        if (!board_.Spec().refuseEeprom) eeprom_->Erase();
         return 0;
     }
     const int number = ChannelOf(index);
@@ -224,7 +223,7 @@ int EmulatedChip::VendorOut(std::uint8_t request, std::uint16_t value, std::uint
 
 int EmulatedChip::VendorIn(std::uint8_t request, std::uint16_t index, std::uint8_t* data, std::uint16_t length) {
     if (request == kReadEeprom) {
-        const std::uint16_t word = eeprom_[index % kEepromWords];
+        const std::uint16_t word = eeprom_->Words()[index % kEepromWords];
         return SendStatus(word, data, length);
     }
     const int number = ChannelOf(index);
@@ -313,10 +312,11 @@ bool EmulatedChip::WaitForLatencyTimer(const Channel& channel, unsigned int time
     return true;
 }
 
-void EmulatedChip::Reset() {
+bool EmulatedChip::Reset() {
     board_.DiscardOutput();
     for (Channel& channel : channels_) channel = Channel{};
     claims_.RebindUnclaimed();
+    return ReadIdentity(type_, eeprom_->Words()) == identity_;
 }
 
 void EmulatedChip::DiscardIn(int channel) {

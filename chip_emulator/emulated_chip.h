@@ -11,6 +11,7 @@
 #include "chip_emulator/chip_options.h"
 #include "chip_emulator/chip_types.h"
 #include "chip_emulator/eeprom_layout.h"
+#include "chip_emulator/eeprom_store.h"
 #include "chip_emulator/emulator_clock.h"
 #include "chip_emulator/interface_claims.h"
 #include "chip_emulator/libusb_api.h"
@@ -19,6 +20,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,10 +36,11 @@ struct BulkResult {
 
 class EmulatedChip {
 public:
+    // `eeprom`: the EEPROM beside it, which it reads at power-up.
     // `lockPath`: where its claims are shared with other processes (see
     // InterfaceClaims); empty: not shared.
     EmulatedChip(const ChipSlot& slot, const sim::BoardSettings& board, const ChipOptions& options,
-                 std::string lockPath = {});
+                 std::shared_ptr<EepromStore> eeprom, std::string lockPath = {});
 
     const ChipType& Type() const { return type_; }
     bool Present() const { return present_; }
@@ -56,8 +59,10 @@ public:
     // `timeoutMs` 0 waits for ever, as with libusb.
     BulkResult BulkOut(unsigned char endpoint, const std::uint8_t* data, int length, unsigned int timeoutMs);
     BulkResult BulkIn(unsigned char endpoint, std::uint8_t* data, int length, unsigned int timeoutMs);
-    // A USB port reset: every channel back to its power-up state.
-    void Reset();
+    // A USB port reset: every channel back to its power-up state. False when
+    // the chip then reads another identity from its EEPROM, which makes it
+    // enumerate anew, as a new device.
+    bool Reset();
 
     // libusb handles open on the chip.
     void CountHandle(int change) { openHandles_ += change; }
@@ -72,7 +77,7 @@ public:
     int BitMode(int channel) const { return channels_[channel].bitMode; }
     int LatencyTimer(int channel) const { return channels_[channel].latencyTimer; }
     std::size_t OutBuffered(int channel) const { return channels_[channel].outBuffered; }
-    const EepromWords& Eeprom() const { return eeprom_; }
+    const EepromWords& Eeprom() const { return eeprom_->Words(); }
     const sim::SimulatedBoard& Board() const { return board_; }
 
 private:
@@ -101,7 +106,7 @@ private:
 
     const ChipType& type_;
     ChipOptions options_;
-    EepromWords eeprom_;
+    std::shared_ptr<EepromStore> eeprom_;
     EepromIdentity identity_;
     Descriptor deviceDescriptor_;
     Descriptor configDescriptor_;

@@ -38,6 +38,8 @@ int quillane_emulator_plug(const char* boardSpec, const char* chipOptions) {
 
 void quillane_emulator_unplug(void) { chip_emulator::Unplug(); }
 
+void quillane_emulator_replug(void) { chip_emulator::Replug(); }
+
 void quillane_emulator_state(QuillaneEmulatorState* state) {
     *state = QuillaneEmulatorState{};
     chip_emulator::EmulatedChip* chip = Plugged();

@@ -31,6 +31,9 @@ int quillane_emulator_plug_chips(const char* chips, const char* boardSpec, const
 // The default chip alone.
 int quillane_emulator_plug(const char* boardSpec, const char* chipOptions);
 void quillane_emulator_unplug(void);
+// Unplugs every chip and plugs it in again: each chip starts afresh, but its
+// EEPROM keeps what was written, and the chip shows the identity it holds.
+void quillane_emulator_replug(void);
 // The controls below look at the first chip with a board behind it.
 // All zero when there is none.
 void quillane_emulator_state(struct QuillaneEmulatorState* state);

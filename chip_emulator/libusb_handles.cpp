@@ -28,6 +28,8 @@ void libusb_close(libusb_device_handle* handle) {
     delete handle;
 }
 
+libusb_device* libusb_get_device(libusb_device_handle* handle) { return handle->device; }
+
 int libusb_get_configuration(libusb_device_handle* handle, int* configuration) {
     if (!ChipOf(handle).Present()) return LIBUSB_ERROR_NO_DEVICE;
     std::uint8_t value = 0;
@@ -84,8 +86,11 @@ int libusb_set_interface_alt_setting(libusb_device_handle* handle, int interface
     return done < 0 ? LIBUSB_ERROR_NOT_FOUND : LIBUSB_SUCCESS;
 }
 
+// As on Linux: a chip whose descriptors changed with the reset comes back
+// as a new device, and the handle is left with nothing.
 int libusb_reset_device(libusb_device_handle* handle) {
     if (!ChipOf(handle).Present()) return LIBUSB_ERROR_NO_DEVICE;
-    ChipOf(handle).Reset();
-    return LIBUSB_SUCCESS;
+    if (ChipOf(handle).Reset()) return LIBUSB_SUCCESS;
+    chip_emulator::Reenumerate(handle->device);
+    return LIBUSB_ERROR_NOT_FOUND;
 }

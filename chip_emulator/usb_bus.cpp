@@ -31,18 +31,38 @@ public:
         if (!ParseChipList(chipList.empty() ? DefaultChips(*options) : std::string(chipList), chips, error))
             return common::Failure(error);
         Unplug();
+        sockets_.clear();
         if (board->absent) return common::Success();
-        for (const ChipSlot& slot : chips) PlugIn(slot, *board, *options);
+        for (const ChipSlot& slot : chips) {
+            const EepromWords initial = options->blankEeprom ? BlankImage() : FactoryImage(*slot.type, slot.serial);
+            const bool first = sockets_.empty();
+            auto eeprom = std::make_shared<EepromStore>(
+                initial, first ? std::string(Environment("QUILLANE_EMULATED_EEPROM")) : std::string());
+            sockets_.push_back({slot, *board, *options, std::move(eeprom)});
+        }
+        Replug();
         return common::Success();
     }
 
     void Unplug() {
         started_ = true;
-        for (libusb_device* device : devices_) {
-            device->chip->Unplug();
-            Unreference(device);
-        }
+        for (libusb_device*& device : devices_) Unplug(device);
         devices_.clear();
+    }
+
+    // Every chip out and in again: powered afresh, each reads the EEPROM
+    // beside it, and it gets a new address, as on a real bus.
+    void Replug() {
+        Unplug();
+        for (std::size_t i = 0; i < sockets_.size(); ++i) devices_.push_back(PlugIn(i));
+    }
+
+    void Reenumerate(libusb_device* device) {
+        for (std::size_t i = 0; i < devices_.size(); ++i) {
+            if (devices_[i] != device) continue;
+            Unplug(devices_[i]);
+            devices_[i] = PlugIn(i);
+        }
     }
 
 private:
@@ -51,12 +71,35 @@ private:
         return std::string(options.type->name) + std::string(kDefaultChips.substr(kDefaultChips.find(':')));
     }
 
-    void PlugIn(const ChipSlot& slot, const sim::BoardSettings& board, const ChipOptions& options) {
+    // What stays plugged into a port across an unplug: the chip's type, its
+    // options, the board behind it and the EEPROM beside it.
+    struct Socket {
+        ChipSlot slot;
+        sim::BoardSettings board;
+        ChipOptions options;
+        std::shared_ptr<EepromStore> eeprom;
+    };
+
+    static EepromWords BlankImage() {
+        EepromWords words;
+        words.fill(0xFFFF);
+        return words;
+    }
+
+    libusb_device* PlugIn(std::size_t socket) {
+        const Socket& plugged = sockets_[socket];
         auto* device = new libusb_device{};
-        device->port = static_cast<std::uint8_t>(devices_.size() + 1);
-        device->address = nextAddress_++;  // a re-plugged chip gets a new address, as on a real bus
-        device->chip = std::make_shared<EmulatedChip>(slot, board, options, LockPath(*device));
-        devices_.push_back(device);
+        device->port = static_cast<std::uint8_t>(socket + 1);
+        device->address = nextAddress_++;
+        device->chip = std::make_shared<EmulatedChip>(plugged.slot, plugged.board, plugged.options, plugged.eeprom,
+                                                      LockPath(*device));
+        return device;
+    }
+
+    static void Unplug(libusb_device*& device) {
+        device->chip->Unplug();
+        Unreference(device);
+        device = nullptr;
     }
 
     // Named after the socket, as the kernel knows a device by its port path.
@@ -73,7 +116,8 @@ private:
         if (!plugged) std::fprintf(stderr, "quillane chip emulator: %s\n", plugged.error().c_str());
     }
 
-    std::vector<libusb_device*> devices_;
+    std::vector<Socket> sockets_;
+    std::vector<libusb_device*> devices_;  // one a socket, in port order
     std::uint8_t nextAddress_ = 2;
     bool started_ = false;
 };
@@ -99,6 +143,10 @@ common::Status Plug(std::string_view chips, std::string_view boardSpec, std::str
 }
 
 void Unplug() { TheBus().Unplug(); }
+
+void Replug() { TheBus().Replug(); }
+
+void Reenumerate(libusb_device* device) { TheBus().Reenumerate(device); }
 
 void Reference(libusb_device* device) { ++device->references; }
 

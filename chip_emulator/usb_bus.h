@@ -9,6 +9,9 @@
 //                             chips at all)
 //   QUILLANE_EMULATED_CHIP    the chip options, for every chip; chip=TYPE
 //                             makes the default chip one of TYPE
+//   QUILLANE_EMULATED_EEPROM  a file holding the EEPROM image of the chip in
+//                             port 1, loaded when it is plugged in and saved
+//                             at every write (eeprom_store.h)
 //   QUILLANE_EMULATED_CLAIMS  a directory shared by processes that emulate
 //                             one bus: a channel claimed in one of them is
 //                             busy in the others; unset: claims stay in the
@@ -48,6 +51,11 @@ libusb_device* BoardDevice();
 // when the board text says `absent`), or fails naming a bad item.
 common::Status Plug(std::string_view chips, std::string_view boardSpec, std::string_view chipOptions);
 void Unplug();
+// Unplugs every chip and plugs it in again, keeping its EEPROM.
+void Replug();
+// `device` leaves the bus and its chip comes back as a new device, as after
+// a port reset that changed its descriptors.
+void Reenumerate(libusb_device* device);
 
 void Reference(libusb_device* device);
 void Unreference(libusb_device* device);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -32,10 +33,11 @@ std::set<std::string> LibusbSymbols(const std::string& selection, const std::str
 TEST(EmulatorExports, EveryLibusbFunctionItsClientsImport) {
     const struct {
         const char* name;
-        const char* file;
+        std::string file;
     } clients[] = {
         {"libftdi1", QUILLANE_LIBFTDI_LIBRARY},
         {"ftdi_eeprom", QUILLANE_FTDI_EEPROM_PROGRAM},
+        {"these tests", std::filesystem::read_symlink("/proc/self/exe").string()},
     };
     const std::set<std::string> exported = LibusbSymbols("--defined-only", QUILLANE_EMULATOR_LIBRARY);
     ASSERT_FALSE(exported.empty()) << "nm found no libusb functions in " << QUILLANE_EMULATOR_LIBRARY;

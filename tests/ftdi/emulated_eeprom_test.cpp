@@ -99,3 +99,19 @@ TEST_F(EmulatedEeprom, AWriteThatDoesNotStickIsAFailure) {
     EXPECT_NE(errors[0].find("read back differs from what was written"), std::string::npos) << errors[0];
     EXPECT_EQ(emulator.State().latencyTimer[1], 16);
 }
+
+TEST_F(EmulatedEeprom, ChipShowsTheWrittenIdentityOnceReplugged) {
+    ConnectChip();
+    board::WriteDefaultEeData();
+    ASSERT_TRUE(messages.empty());
+    const std::vector<driver::DeviceInfo> before = ftdi::MakeRealBackend()->ListDevices();
+    ASSERT_EQ(before.size(), 2u);
+    EXPECT_EQ(before[1].description, "Dual RS232") << "the chip reads its EEPROM only at power-up";
+    emulator.Replug();
+    const std::vector<driver::DeviceInfo> after = ftdi::MakeRealBackend()->ListDevices();
+    ASSERT_EQ(after.size(), 2u);
+    for (const driver::DeviceInfo& device : after) {
+        EXPECT_EQ(device.description, "Torvane-2C") << device.index;
+        EXPECT_EQ(device.chip, "FT2232C/D") << device.index;
+    }
+}

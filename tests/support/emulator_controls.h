@@ -28,6 +28,7 @@ public:
         return plugChips_(chips.c_str(), board.c_str(), "") == 0;
     }
     void Unplug() { unplug_(); }
+    void Replug() { replug_(); }
     const QuillaneEmulatorClock* UseClock(const QuillaneEmulatorClock* clock) { return useClock_(clock); }
 
     QuillaneEmulatorState State() const {
@@ -54,6 +55,7 @@ private:
     decltype(&quillane_emulator_plug_chips) plugChips_ =
         Find<decltype(quillane_emulator_plug_chips)>("quillane_emulator_plug_chips");
     decltype(&quillane_emulator_unplug) unplug_ = Find<decltype(quillane_emulator_unplug)>("quillane_emulator_unplug");
+    decltype(&quillane_emulator_replug) replug_ = Find<decltype(quillane_emulator_replug)>("quillane_emulator_replug");
     decltype(&quillane_emulator_state) state_ = Find<decltype(quillane_emulator_state)>("quillane_emulator_state");
     decltype(&quillane_emulator_board_log) boardLog_ =
         Find<decltype(quillane_emulator_board_log)>("quillane_emulator_board_log");
