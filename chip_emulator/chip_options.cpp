@@ -12,6 +12,8 @@ constexpr struct {
     {"open=denied", &ChipOptions::openDenied}, {"claim=busy", &ChipOptions::claimBusy},
     {"driver=stuck", &ChipOptions::driverStuck}, {"eeprom=blank", &ChipOptions::blankEeprom},
     {"mode=bitbang", &ChipOptions::bitBang},   {"latency=2", &ChipOptions::fastLatency},
+    {"eeprom=zeros", &ChipOptions::zeroEeprom}, {"eeprom=halves", &ChipOptions::halvesEeprom},
+    {"eeprom=quarters", &ChipOptions::quartersEeprom},
 };
 
 constexpr std::string_view kChipKey = "chip=";
@@ -39,8 +41,8 @@ common::Result<ChipOptions> ParseChipOptions(std::string_view text) {
         text = comma == std::string_view::npos ? std::string_view{} : text.substr(comma + 1);
         if (Apply(item, options)) continue;
         return common::Failure("bad emulated chip item \"" + std::string(item) +
-                               "\": expected chip=TYPE, open=denied, claim=busy, driver=stuck, "
-                               "eeprom=blank, mode=bitbang or latency=2");
+                               "\": expected chip=TYPE, open=denied, claim=busy, driver=stuck, eeprom=blank, "
+                               "eeprom=zeros, eeprom=halves, eeprom=quarters, mode=bitbang or latency=2");
     }
     return options;
 }

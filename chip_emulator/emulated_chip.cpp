@@ -187,11 +187,11 @@ int EmulatedChip::VendorOut(std::uint8_t request, std::uint16_t value, std::uint
     // EEPROM requests address words; eeprom=refuse makes the EEPROM ignore
     // writes, as a write-protected one does.
     if (request == kWriteEeprom) {
-        if (!board_.Spec().refuseEeprom) eeprom_->Write(index, value);
+        if (!board_.Settings().refuseEeprom) eeprom_->Write(index, value);
         return 0;
     }
     if (request == kEraseEeprom) {
-        if (!board_.Spec().refuseEeprom) eeprom_->Erase();
+        if (!board_.Settings().refuseEeprom) eeprom_->Erase();
         return 0;
     }
     const int number = ChannelOf(index);
@@ -254,8 +254,13 @@ BulkResult EmulatedChip::BulkOut(unsigned char endpoint, const std::uint8_t* dat
         return {LIBUSB_SUCCESS, length};
     }
     if (HasBoard(number)) {
-        // write=refuse: the board takes nothing, so the transfer runs out of time.
-        if (board_.Spec().refuseWrite) return {LIBUSB_ERROR_TIMEOUT, 0};
+        // write=refuse: the endpoint stalls; write=timeout: the board takes
+        // nothing, so the transfer runs out of time with no byte sent.
+        if (board_.Settings().write == sim::WriteMode::Refuse) return {LIBUSB_ERROR_PIPE, 0};
+        if (board_.Settings().write == sim::WriteMode::Timeout) {
+            SleepFor(Milliseconds(timeoutMs));
+            return {LIBUSB_ERROR_TIMEOUT, 0};
+        }
         board_.Receive(data, static_cast<std::size_t>(length));
         return {LIBUSB_SUCCESS, length};
     }

@@ -25,15 +25,15 @@ std::string_view Text(const char* text) { return text != nullptr ? text : ""; }
 
 }  // namespace
 
-int quillane_emulator_plug_chips(const char* chips, const char* boardSpec, const char* chipOptions) {
-    const common::Status plugged = chip_emulator::Plug(Text(chips), Text(boardSpec), Text(chipOptions));
+int quillane_emulator_plug_chips(const char* chips, const char* boardSettings, const char* chipOptions) {
+    const common::Status plugged = chip_emulator::Plug(Text(chips), Text(boardSettings), Text(chipOptions));
     if (plugged) return 0;
     std::fprintf(stderr, "quillane chip emulator: %s\n", plugged.error().c_str());
     return -1;
 }
 
-int quillane_emulator_plug(const char* boardSpec, const char* chipOptions) {
-    return quillane_emulator_plug_chips(nullptr, boardSpec, chipOptions);
+int quillane_emulator_plug(const char* boardSettings, const char* chipOptions) {
+    return quillane_emulator_plug_chips(nullptr, boardSettings, chipOptions);
 }
 
 void quillane_emulator_unplug(void) { chip_emulator::Unplug(); }
@@ -48,6 +48,7 @@ void quillane_emulator_state(QuillaneEmulatorState* state) {
     state->openHandles = chip->OpenHandles();
     state->shortestControlTimeoutMs = chip->ShortestControlTimeout();
     state->unboundedControlTransfers = chip->UnboundedControls();
+    state->lastWriteTimeoutMs = chip->LastWriteTimeout();
     for (int channel = 0; channel < std::min(chip->Type().channels, 2); ++channel) {
         state->claimed[channel] = chip->Claims().Claimed(channel);
         state->kernelDriverBound[channel] = chip->Claims().KernelDriverBound(channel);

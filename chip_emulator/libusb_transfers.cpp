@@ -36,6 +36,7 @@ int libusb_bulk_transfer(libusb_device_handle* handle, unsigned char endpoint, u
     const int interface = chip_emulator::ChannelOfEndpoint(chip.Type(), endpoint);
     if (interface < 0 || chip.Claims().ClaimForTransfer(interface, handle) != LIBUSB_SUCCESS)
         return LIBUSB_ERROR_IO;
+    if ((endpoint & LIBUSB_ENDPOINT_IN) == 0) chip.NoteWriteTimeout(timeout);
     const chip_emulator::BulkResult result = (endpoint & LIBUSB_ENDPOINT_IN) != 0
                                                  ? chip.BulkIn(endpoint, data, length, timeout)
                                                  : chip.BulkOut(endpoint, data, length, timeout);

@@ -1,5 +1,6 @@
 #include "chip_emulator/usb_bus.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -20,9 +21,9 @@ public:
         return devices_;
     }
 
-    common::Status Plug(std::string_view chipList, std::string_view boardText, std::string_view chipText) {
+    common::Status Plug(std::string_view chipList, std::string_view boardSettings, std::string_view chipText) {
         started_ = true;
-        const common::Result<sim::BoardSettings> board = sim::ParseBoardSettings(boardText);
+        const common::Result<sim::BoardSettings> board = sim::ParseBoardSettings(boardSettings);
         if (!board) return common::Failure(board.error());
         const common::Result<ChipOptions> options = ParseChipOptions(chipText);
         if (!options) return common::Failure(options.error());
@@ -34,7 +35,7 @@ public:
         sockets_.clear();
         if (board->absent) return common::Success();
         for (const ChipSlot& slot : chips) {
-            const EepromWords initial = options->blankEeprom ? BlankImage() : FactoryImage(*slot.type, slot.serial);
+            const EepromWords initial = InitialImage(slot, *options);
             const bool first = sockets_.empty();
             auto eeprom = std::make_shared<EepromStore>(
                 initial, first ? std::string(Environment("QUILLANE_EMULATED_EEPROM")) : std::string());
@@ -80,9 +81,17 @@ private:
         std::shared_ptr<EepromStore> eeprom;
     };
 
-    static EepromWords BlankImage() {
-        EepromWords words;
-        words.fill(0xFFFF);
+    // The factory image, unless the options leave the EEPROM in one of the
+    // states a board can arrive in.
+    static EepromWords InitialImage(const ChipSlot& slot, const ChipOptions& options) {
+        EepromWords words = FactoryImage(*slot.type, slot.serial);
+        if (options.blankEeprom) words.fill(0xFFFF);
+        if (options.zeroEeprom) words.fill(0);
+        if (options.halvesEeprom) {
+            std::fill(words.begin(), words.begin() + kEepromWords / 2, 0);
+            std::fill(words.begin() + kEepromWords / 2, words.end(), 0xFFFF);
+        }
+        if (options.quartersEeprom) std::copy_n(words.begin(), kEepromWords / 4, words.begin() + kEepromWords / 4);
         return words;
     }
 
@@ -138,8 +147,8 @@ libusb_device* BoardDevice() {
     return nullptr;
 }
 
-common::Status Plug(std::string_view chips, std::string_view boardSpec, std::string_view chipOptions) {
-    return TheBus().Plug(chips, boardSpec, chipOptions);
+common::Status Plug(std::string_view chips, std::string_view boardSettings, std::string_view chipOptions) {
+    return TheBus().Plug(chips, boardSettings, chipOptions);
 }
 
 void Unplug() { TheBus().Unplug(); }

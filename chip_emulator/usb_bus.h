@@ -49,7 +49,7 @@ libusb_device* BoardDevice();
 
 // Unplugs everything and plugs in fresh chips as `chips` lists them (none
 // when the board text says `absent`), or fails naming a bad item.
-common::Status Plug(std::string_view chips, std::string_view boardSpec, std::string_view chipOptions);
+common::Status Plug(std::string_view chips, std::string_view boardSettings, std::string_view chipOptions);
 void Unplug();
 // Unplugs every chip and plugs it in again, keeping its EEPROM.
 void Replug();

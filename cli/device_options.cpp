@@ -68,31 +68,26 @@ common::Result<DeviceChoice> CheckDeviceOptions(const DeviceOptions& options) {
     return choice;
 }
 
-common::Status InstallBackend(const DeviceChoice& choice) {
-    if (choice.trace.empty()) {
-        driver::InstallBackend(Backend(choice));
-        return common::Success();
-    }
+common::Result<driver::BackendGuard> InstallBackend(const DeviceChoice& choice) {
+    if (choice.trace.empty()) return driver::InstallBackend(Backend(choice));
     const common::Result<std::FILE*> trace = OpenTrace(choice.trace);
     if (!trace) return common::Failure(trace.error());
     driver::LabelTrace("open");
-    driver::InstallBackend(std::make_unique<driver::TracedBackend>(Backend(choice), *trace));
-    return common::Success();
+    return driver::InstallBackend(std::make_unique<driver::TracedBackend>(Backend(choice), *trace));
 }
 
 common::Result<std::string> OpenBoard(const DeviceChoice& choice) {
     // The backend's lines about this open are collected, so that the one
     // saying why it failed is the only one printed.
     std::vector<std::string> reasons;
-    ftdi::SetErrorSink([&](std::string_view line) { reasons.emplace_back(line); });
+    const auto collecting = ftdi::SetErrorSink([&](std::string_view line) { reasons.emplace_back(line); });
     const common::Result<driver::DeviceInfo> device =
         driver::Resolve(driver::InstalledBackend()->ListDevices(), choice.selector);
     if (device) {
-        const board::ScopedMessageSink quiet([](std::string_view) {});
+        const auto quiet = board::SetMessageSink([](std::string_view) {});
         board::ChooseDevice(choice.selector);
         board::OpenConnection();
     }
-    ftdi::SetErrorSink(nullptr);
     if (!device) return common::Failure(device.error() + "; check the cable, and quillane-cli --list-devices");
     if (board::deviceHandle != nullptr) return driver::DeviceName(*device);
     if (!reasons.empty()) return common::Failure(reasons.back());

@@ -69,7 +69,7 @@ int RunOperations(const OperationsOptions& options, const DeviceOptions& device,
         }
         log.emplace(std::move(*opened));
     }
-    const common::Status installed = InstallBackend(*choice);
+    const common::Result<driver::BackendGuard> installed = InstallBackend(*choice);
     if (!installed) {
         PrintError(installed.error());
         return kUsage;

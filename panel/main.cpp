@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
             break;
     }
 
-    driver::InstallBackend(Backend(commandLine));
+    const driver::BackendGuard backend = driver::InstallBackend(Backend(commandLine));
     if (commandLine.action == panel::Action::ListDevices) {
         const std::string list =
             records::FormatDeviceList(driver::InstalledBackend()->ListDevices(), board::ChosenDevice(), "quillane");

@@ -16,7 +16,7 @@ Record RunRecorded(const Operation& operation, const std::string& device,
     record.time = IsoTime(std::chrono::system_clock::now());
     record.device = device;
     record.operation = std::string(operation.name);
-    const board::ScopedMessageSink sink([&](std::string_view text) {
+    const auto sink = board::SetMessageSink([&](std::string_view text) {
         record.messages.emplace_back(text);
         if (alsoShow) alsoShow(text);
     });

@@ -1,7 +1,9 @@
 #include "sim/board_settings.h"
 
-#include <charconv>
 #include <algorithm>
+#include <charconv>
+#include <initializer_list>
+#include <utility>
 
 namespace sim {
 namespace {
@@ -57,12 +59,24 @@ bool ParseChoice(std::string_view text, std::string_view yes, std::string_view n
     return true;
 }
 
+// One of a few named values.
+template <typename Mode>
+bool ParseMode(std::string_view text, std::initializer_list<std::pair<std::string_view, Mode>> names, Mode& mode) {
+    for (const auto& [name, value] : names) {
+        if (name != text) continue;
+        mode = value;
+        return true;
+    }
+    return false;
+}
+
 bool ParseReply(std::string_view text, ReplyMode& mode) {
-    if (text == "full") mode = ReplyMode::Full;
-    else if (text == "short") mode = ReplyMode::Short;
-    else if (text == "none") mode = ReplyMode::None;
-    else return false;
-    return true;
+    return ParseMode(text, {{"full", ReplyMode::Full}, {"short", ReplyMode::Short}, {"none", ReplyMode::None}}, mode);
+}
+
+bool ParseWrite(std::string_view text, WriteMode& mode) {
+    return ParseMode(text, {{"ok", WriteMode::Ok}, {"refuse", WriteMode::Refuse}, {"timeout", WriteMode::Timeout}},
+                     mode);
 }
 
 bool ParseAck(std::string_view text, std::optional<std::uint8_t>& ack) {
@@ -77,10 +91,10 @@ bool ParseAck(std::string_view text, std::optional<std::uint8_t>& ack) {
 }
 
 // On failure, what is wrong with the item.
-common::Status ApplyItem(std::string_view key, std::string_view value, bool hasValue, BoardSettings& spec) {
+common::Status ApplyItem(std::string_view key, std::string_view value, bool hasValue, BoardSettings& settings) {
     if (key == "absent") {
         if (hasValue) return common::Failure("takes no value");
-        spec.absent = true;
+        settings.absent = true;
         return common::Success();
     }
     if (!hasValue) return common::Failure("needs a value (key=value)");
@@ -99,14 +113,13 @@ common::Status ApplyItem(std::string_view key, std::string_view value, bool hasV
         {"ack", "a byte or none", [](std::string_view v, BoardSettings& s) { return ParseAck(v, s.ack); }},
         {"reply", "full, short or none", [](std::string_view v, BoardSettings& s) { return ParseReply(v, s.reply); }},
         {"extra", "0 to 255", [](std::string_view v, BoardSettings& s) { return ParseNumber(v, 0xFF, s.extra); }},
-        {"write", "ok or refuse",
-         [](std::string_view v, BoardSettings& s) { return ParseChoice(v, "refuse", "ok", s.refuseWrite); }},
+        {"write", "ok, refuse or timeout", [](std::string_view v, BoardSettings& s) { return ParseWrite(v, s.write); }},
         {"eeprom", "ok or refuse",
          [](std::string_view v, BoardSettings& s) { return ParseChoice(v, "refuse", "ok", s.refuseEeprom); }},
     };
     for (const Key& candidate : keys) {
         if (candidate.name != key) continue;
-        if (candidate.apply(value, spec)) return common::Success();
+        if (candidate.apply(value, settings)) return common::Success();
         return common::Failure("expected " + std::string(candidate.expected));
     }
     return common::Failure("unknown key");
@@ -115,8 +128,8 @@ common::Status ApplyItem(std::string_view key, std::string_view value, bool hasV
 }  // namespace
 
 common::Result<BoardSettings> ParseBoardSettings(std::string_view text) {
-    BoardSettings spec;
-    if (text.empty()) return spec;
+    BoardSettings settings;
+    if (text.empty()) return settings;
     std::size_t start = 0;
     while (start <= text.size()) {
         const std::size_t comma = std::min(text.find(',', start), text.size());
@@ -125,11 +138,11 @@ common::Result<BoardSettings> ParseBoardSettings(std::string_view text) {
         const bool hasValue = equals != std::string_view::npos;
         const std::string_view key = item.substr(0, equals);
         const std::string_view value = hasValue ? item.substr(equals + 1) : std::string_view{};
-        const common::Status applied = item.empty() ? common::Failure("empty item") : ApplyItem(key, value, hasValue, spec);
+        const common::Status applied = item.empty() ? common::Failure("empty item") : ApplyItem(key, value, hasValue, settings);
         if (!applied) return common::Failure("bad simulated board item \"" + std::string(item) + "\": " + applied.error());
         start = comma + 1;
     }
-    return spec;
+    return settings;
 }
 
 }  // namespace sim

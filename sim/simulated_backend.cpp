@@ -6,10 +6,10 @@
 
 namespace sim {
 
-SimulatedBackend::SimulatedBackend(BoardSettings spec) : board_(spec) { channels_[1].board = &board_; }
+SimulatedBackend::SimulatedBackend(BoardSettings settings) : board_(settings) { channels_[1].board = &board_; }
 
 std::vector<driver::DeviceInfo> SimulatedBackend::ListDevices() {
-    if (board_.Spec().absent) return {};
+    if (board_.Settings().absent) return {};
     return {
         {0, "FT2232D", 'A', "SIM0001", "Torvane-2C A", "1-1"},
         {1, "FT2232D", 'B', "SIM0001", "Torvane-2C B", "1-1"},
@@ -24,7 +24,7 @@ SimulatedBackend::Channel* SimulatedBackend::Find(FT_HANDLE handle) {
 }
 
 FT_STATUS SimulatedBackend::Open(int deviceIndex, FT_HANDLE* handle) {
-    if (board_.Spec().absent || deviceIndex < 0 || deviceIndex > 1) return FT_DEVICE_NOT_FOUND;
+    if (board_.Settings().absent || deviceIndex < 0 || deviceIndex > 1) return FT_DEVICE_NOT_FOUND;
     Channel& channel = channels_[deviceIndex];
     if (channel.open) return FT_DEVICE_NOT_OPENED;
     channel.open = true;
@@ -32,11 +32,11 @@ FT_STATUS SimulatedBackend::Open(int deviceIndex, FT_HANDLE* handle) {
     return FT_OK;
 }
 
-// Writes never block here: the board takes every byte at once.
-FT_STATUS SimulatedBackend::SetTimeouts(FT_HANDLE handle, DWORD readMs, DWORD) {
+FT_STATUS SimulatedBackend::SetTimeouts(FT_HANDLE handle, DWORD readMs, DWORD writeMs) {
     Channel* channel = Find(handle);
     if (channel == nullptr) return FT_INVALID_HANDLE;
     channel->readTimeoutMs = readMs;
+    channel->writeTimeoutMs = writeMs;
     return FT_OK;
 }
 
@@ -73,7 +73,17 @@ FT_STATUS SimulatedBackend::Write(FT_HANDLE handle, const void* buffer, DWORD co
         *bytesWritten = count;  // channel A: the bytes go out and nobody listens
         return FT_OK;
     }
-    if (channel->board->Spec().refuseWrite) return FT_IO_ERROR;
+    switch (channel->board->Settings().write) {
+    case WriteMode::Refuse: return FT_IO_ERROR;
+    case WriteMode::Timeout:
+        // Nothing went out before the write time-out ran out: the driver
+        // reports that with success and the count it managed, here none.
+        driver::CurrentClock().SleepFor(std::chrono::milliseconds(channel->writeTimeoutMs));
+        *bytesWritten = 0;
+        return FT_OK;
+    case WriteMode::Ok: break;
+    }
+    // Otherwise the board takes every byte at once.
     channel->board->Receive(static_cast<const std::uint8_t*>(buffer), count);
     *bytesWritten = count;
     return FT_OK;
@@ -81,7 +91,7 @@ FT_STATUS SimulatedBackend::Write(FT_HANDLE handle, const void* buffer, DWORD co
 
 FT_STATUS SimulatedBackend::EeProgram(FT_HANDLE handle, const FT_PROGRAM_DATA& data) {
     if (Find(handle) == nullptr) return FT_INVALID_HANDLE;
-    if (board_.Spec().refuseEeprom) return FT_EEPROM_WRITE_FAILED;
+    if (board_.Settings().refuseEeprom) return FT_EEPROM_WRITE_FAILED;
     if (data.Manufacturer == nullptr || data.ManufacturerId == nullptr || data.Description == nullptr ||
         data.SerialNumber == nullptr) {
         return FT_INVALID_PARAMETER;

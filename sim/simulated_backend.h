@@ -1,7 +1,7 @@
 #pragma once
 // A driver backend with one simulated dual-channel chip: index 0 is channel A,
 // where nothing answers, index 1 is channel B with the simulated board behind
-// it. With `absent` in the board spec the device list is empty.
+// it. With `absent` in the board settings the device list is empty.
 
 #include "driver/driver_backend.h"
 #include "sim/simulated_board.h"
@@ -22,7 +22,7 @@ struct ProgrammedEeprom {
 
 class SimulatedBackend final : public driver::DriverBackend {
 public:
-    explicit SimulatedBackend(BoardSettings spec);
+    explicit SimulatedBackend(BoardSettings settings);
 
     std::vector<driver::DeviceInfo> ListDevices() override;
     FT_STATUS Open(int deviceIndex, FT_HANDLE* handle) override;
@@ -41,6 +41,7 @@ private:
         SimulatedBoard* board = nullptr;  // null: nothing is connected
         bool open = false;
         DWORD readTimeoutMs = 0;  // 0: a read returns what is there at once
+        DWORD writeTimeoutMs = 0;
     };
 
     Channel* Find(FT_HANDLE handle);

@@ -15,7 +15,7 @@ namespace sim {
 
 class SimulatedBoard {
 public:
-    explicit SimulatedBoard(BoardSettings spec);
+    explicit SimulatedBoard(BoardSettings settings);
 
     void Receive(const std::uint8_t* data, std::size_t count);
 
@@ -23,15 +23,18 @@ public:
     std::size_t Take(std::uint8_t* buffer, std::size_t wanted);
     void DiscardOutput() { output_.clear(); }
 
-    // Every byte the host ever wrote, in order.
+    // The bytes the host wrote lately, in order: at least the last
+    // kLogKept of them (all, for a shorter run), never more than twice that,
+    // so a long run does not grow without end.
+    static constexpr std::size_t kLogKept = 4096;
     const std::vector<std::uint8_t>& ReceivedLog() const { return log_; }
-    const BoardSettings& Spec() const { return spec_; }
+    const BoardSettings& Settings() const { return settings_; }
 
 private:
     void Answer(const std::vector<std::uint8_t>& payload);
     std::vector<std::uint8_t> Reply(const std::vector<std::uint8_t>& payload) const;
 
-    BoardSettings spec_;
+    BoardSettings settings_;
     std::vector<std::uint8_t> pending_;  // bytes of a frame not yet complete
     std::deque<std::uint8_t> output_;
     std::vector<std::uint8_t> log_;

@@ -19,7 +19,7 @@ TEST_F(BoardOperations, EachSendsItsFrameAndDecodesTheReply) {
 
 TEST_F(BoardOperations, FailuresShowExactlyTheirMessages) {
     const struct {
-        const char* spec;
+        const char* settings;
         bool replyOnly;  // the failure only exists for operations with a reply
         std::function<Messages(const OperationCase&)> expected;
     } boards[] = {
@@ -34,16 +34,16 @@ TEST_F(BoardOperations, FailuresShowExactlyTheirMessages) {
         for (const OperationCase& op : Operations()) {
             if (b.replyOnly && !op.hasReply) continue;
             messages.clear();
-            Connect(b.spec);
-            EXPECT_EQ(op.run(), std::nullopt) << op.name << " on " << b.spec;
-            EXPECT_EQ(messages, b.expected(op)) << op.name << " on " << b.spec;
+            Connect(b.settings);
+            EXPECT_EQ(op.run(), std::nullopt) << op.name << " on " << b.settings;
+            EXPECT_EQ(messages, b.expected(op)) << op.name << " on " << b.settings;
         }
     }
 }
 
 TEST_F(BoardOperations, DecodesTheBoardsValues) {
     const struct {
-        const char* spec;
+        const char* settings;
         std::function<std::optional<std::string>()> run;
         const char* text;
     } cases[] = {
@@ -54,8 +54,8 @@ TEST_F(BoardOperations, DecodesTheBoardsValues) {
         {"a0=0", [] { return AsText(board::ReadA0()); }, "0"},
     };
     for (const auto& c : cases) {
-        Connect(c.spec);
-        EXPECT_EQ(c.run(), c.text) << c.spec;
+        Connect(c.settings);
+        EXPECT_EQ(c.run(), c.text) << c.settings;
     }
 }
 
@@ -65,12 +65,17 @@ TEST_F(BoardOperations, OnlyReadA0PurgesBeforeItsExchangeAndEachReadsItsReplyLen
         std::function<void()> run;
         std::vector<std::string> calls;
     } cases[] = {
+        // Each exchange starts with its own purge; only ReadA0 purges before it.
+        {"MakeE0High", [] { board::MakeE0High(); }, {"Purge 1", "GetQueueStatus", "Write 5", "Read 1"}},
+        {"MakeE0Low", [] { board::MakeE0Low(); }, {"Purge 1", "GetQueueStatus", "Write 5", "Read 1"}},
         {"ReadA0", [] { board::ReadA0(); },
          {"Purge 1", "Purge 1", "GetQueueStatus", "Write 4", "Read 1", "Read 1"}},
+        {"GetBoardId", [] { board::GetBoardId(); }, {"Purge 1", "GetQueueStatus", "Write 3", "Read 1", "Read 6"}},
+        {"SetupAd", [] { board::SetupAd(); }, {"Purge 1", "GetQueueStatus", "Write 5", "Read 1"}},
+        {"SetupDigital", [] { board::SetupDigital(); }, {"Purge 1", "GetQueueStatus", "Write 5", "Read 1"}},
+        {"ReadAdCh5", [] { board::ReadAdCh5(); }, {"Purge 1", "GetQueueStatus", "Write 4", "Read 1", "Read 2"}},
         {"ConvertA0", [] { board::ConvertA0(); }, {"Purge 1", "GetQueueStatus", "Write 4", "Read 1", "Read 1"}},
         {"ReadTemp", [] { board::ReadTemp(); }, {"Purge 1", "GetQueueStatus", "Write 4", "Read 1", "Read 9"}},
-        {"GetBoardId", [] { board::GetBoardId(); }, {"Purge 1", "GetQueueStatus", "Write 3", "Read 1", "Read 6"}},
-        {"MakeE0Low", [] { board::MakeE0Low(); }, {"Purge 1", "GetQueueStatus", "Write 5", "Read 1"}},
     };
     for (const auto& c : cases) {
         Connect();

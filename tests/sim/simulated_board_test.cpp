@@ -43,7 +43,7 @@ TEST(SimulatedBoard, AnswersOnlyValidFramesOfTheCommandSet) {
 TEST(SimulatedBoard, AnswerFollowsTheBoardSettings) {
     const Bytes readTemp = {0x02, 0xAD, 0x28, 0x87};
     const struct {
-        const char* spec;
+        const char* settings;
         Bytes answer;
     } cases[] = {
         {"temp=0xFC90", {0x55, 0x90, 0xFC, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
@@ -54,10 +54,29 @@ TEST(SimulatedBoard, AnswerFollowsTheBoardSettings) {
         {"ack=0,extra=2", {0x00, 0xFF, 0xFF}},
     };
     for (const auto& c : cases) {
-        const common::Result<sim::BoardSettings> spec = sim::ParseBoardSettings(c.spec);
-        ASSERT_TRUE(spec) << spec.error();
-        sim::SimulatedBoard board{*spec};
+        const common::Result<sim::BoardSettings> settings = sim::ParseBoardSettings(c.settings);
+        ASSERT_TRUE(settings) << settings.error();
+        sim::SimulatedBoard board{*settings};
         board.Receive(readTemp.data(), readTemp.size());
-        EXPECT_EQ(Drain(board), c.answer) << c.spec;
+        EXPECT_EQ(Drain(board), c.answer) << c.settings;
     }
+}
+
+TEST(SimulatedBoard, LogStaysBoundedOverALongRun) {
+    const Bytes makeE0High = {0x03, 0xA6, 0x48, 0x01, 0xEC};
+    const Bytes readA0 = {0x02, 0xA5, 0x28, 0x8F};
+    sim::SimulatedBoard board{sim::BoardSettings{}};
+    constexpr std::size_t kFrames = 200'000;  // a million bytes
+    for (std::size_t frame = 0; frame < kFrames; ++frame) {
+        board.Receive(makeE0High.data(), makeE0High.size());
+        board.DiscardOutput();
+    }
+    board.Receive(readA0.data(), readA0.size());
+
+    const Bytes& log = board.ReceivedLog();
+    EXPECT_GE(log.size(), sim::SimulatedBoard::kLogKept);
+    EXPECT_LE(log.size(), 2 * sim::SimulatedBoard::kLogKept);
+    EXPECT_EQ(Bytes(log.end() - 9, log.end()), (Bytes{0x03, 0xA6, 0x48, 0x01, 0xEC, 0x02, 0xA5, 0x28, 0x8F}))
+        << "the latest bytes, in order";
+    EXPECT_EQ(Drain(board), (Bytes{0x55, 90})) << "framing went on across the trims";
 }
