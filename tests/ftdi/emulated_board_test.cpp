@@ -3,6 +3,7 @@
 #include "board/default_ee_data.h"
 #include "support/board_operation_cases.h"
 #include "support/emulated_chip_fixture.h"
+#include "support/emulated_chip_types.h"
 
 #include <chrono>
 
@@ -17,12 +18,15 @@ int Send(const std::vector<std::uint8_t>& payload) { return board::SendCommand(p
 using EmulatedBoard = EmulatedChipFixture;
 
 TEST_F(EmulatedBoard, EveryOperationSendsItsFrameAndDecodesTheReply) {
-    for (const OperationCase& op : Operations()) {
-        ConnectChip();
-        EXPECT_EQ(op.run(), op.result) << op.name;
-        EXPECT_EQ(emulator.BoardLog(), op.frame) << op.name;
-        EXPECT_TRUE(messages.empty()) << op.name;
-        EXPECT_TRUE(errors.empty()) << op.name;
+    for (const EmulatedChipType& chip : DualChannelChips()) {
+        for (const OperationCase& op : Operations()) {
+            SCOPED_TRACE(std::string(chip.name) + ": " + op.name);
+            ConnectChip("", chip.options);
+            EXPECT_EQ(op.run(), op.result);
+            EXPECT_EQ(emulator.BoardLog(), op.frame);
+            EXPECT_TRUE(messages.empty());
+            EXPECT_TRUE(errors.empty());
+        }
     }
 }
 
