@@ -80,16 +80,20 @@ class FtdiEepromClient(unittest.TestCase):
         self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
         return done.stdout
 
-    def product_on_the_bus(self, chip_options):
-        """Plugs the chip in here, as another process would see it."""
+    def identity_on_the_bus(self, chip_options):
+        """Plugs the chip in here and reads what it shows on USB, as another
+        process would see it: product, serial number (None: none) and power."""
         os.environ["QUILLANE_EMULATED_EEPROM"] = str(self.chip_image)
         try:
             self.assertEqual(EMULATOR.quillane_emulator_plug(b"", chip_options.encode()), 0)
             device = usb.core.find(idVendor=0x0403, idProduct=0x6010, backend=BACKEND)
             self.assertIsNotNone(device)
-            product = usb.util.get_string(device, device.iProduct)
+            config = device.get_active_configuration()
+            serial = usb.util.get_string(device, device.iSerialNumber) if device.iSerialNumber else None
+            identity = (usb.util.get_string(device, device.iProduct), serial, config.bmAttributes,
+                        config.bMaxPower)
             usb.util.dispose_resources(device)
-            return product
+            return identity
         finally:
             del os.environ["QUILLANE_EMULATED_EEPROM"]
 
@@ -118,7 +122,8 @@ class FtdiEepromClient(unittest.TestCase):
                                  ["Torvane Design", "Torvane-2C", "TV000042"])
                 self.run_tool("--read-eeprom", READ_CONFIG, options)
                 self.assertEqual((self.work / "read.bin").read_bytes(), built)
-                self.assertEqual(self.product_on_the_bus(options), "Torvane-2C")
+                # Bus powered with remote wake-up, 490 mA in 2 mA units.
+                self.assertEqual(self.identity_on_the_bus(options), ("Torvane-2C", "TV000042", 0xA0, 245))
 
     def test_erase_leaves_the_eeprom_blank(self):
         for name, options, _type_at in CHIPS:
@@ -128,7 +133,9 @@ class FtdiEepromClient(unittest.TestCase):
                 output = self.run_tool("--erase-eeprom", FLASH_CONFIG, options)
                 self.assertIn("FTDI erase eeprom: 0", output)
                 self.assertEqual(self.chip_image.read_bytes(), b"\xff" * 256)
-                self.assertEqual(self.product_on_the_bus(options), "Dual RS232" + ("-HS" if options else ""))
+                # No valid image: the chip's built-in identity, without a serial number.
+                product = "Dual RS232" + ("-HS" if options else "")
+                self.assertEqual(self.identity_on_the_bus(options), (product, None, 0x80, 50))
 
 
 if __name__ == "__main__":
