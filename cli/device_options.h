@@ -34,8 +34,8 @@ struct DeviceChoice {
 // A usage error names the bad option.
 common::Result<DeviceChoice> CheckDeviceOptions(const DeviceOptions& options);
 
-// Installs the backend the choice names, traced when asked, for as long as
-// the guard lives; fails (a usage error) when the trace file cannot be opened.
+// Installs the backend the choice names, traced when asked; fails (a usage
+// error) when the trace file cannot be opened.
 common::Result<driver::BackendGuard> InstallBackend(const DeviceChoice& choice);
 
 // Opens the board's connection on the installed backend; gives the device's

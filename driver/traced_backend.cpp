@@ -2,6 +2,10 @@
 
 #include "driver/clock.h"
 #include "driver/device_selector.h"
+#include "driver/trace_line.h"
+
+#include <cerrno>
+#include <cstring>
 
 namespace driver {
 namespace {
@@ -11,94 +15,115 @@ std::string& Label() {
     return label;
 }
 
-std::string Hex(const void* bytes, DWORD count) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    const auto* byte = static_cast<const std::uint8_t*>(bytes);
-    std::string text = count > 0 ? " " : "";
-    for (DWORD i = 0; i < count; ++i) {
-        text += kDigits[byte[i] >> 4];
-        text += kDigits[byte[i] & 0x0F];
-    }
-    return text;
-}
-
-std::string Handle(FT_HANDLE handle) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%p", handle);
-    return text;
-}
-
 }  // namespace
 
-void LabelTrace(std::string_view operation) { Label() = std::string(operation); }
+// Lines are buffered while an operation runs and flushed as the next one
+// starts (and when the trace ends): a syscall per line would cost more than
+// the exchanges it watches.
+void LabelTrace(std::string_view operation) {
+    Label() = std::string(operation);
+    std::fflush(nullptr);
+}
 
-TracedBackend::TracedBackend(std::unique_ptr<DriverBackend> inner, std::FILE* out)
-    : inner_(std::move(inner)), out_(out), start_(CurrentClock().Now()) {}
+TracedBackend::TracedBackend(std::unique_ptr<DriverBackend> inner, std::FILE* out, bool closeOut)
+    : inner_(std::move(inner)), out_(out), closeOut_(closeOut), start_(CurrentClock().Now()) {}
 
-FT_STATUS TracedBackend::Line(std::string_view call, const std::string& arguments, FT_STATUS status) {
+// The inner backend closes its channels first, so their last calls are traced.
+TracedBackend::~TracedBackend() {
+    inner_.reset();
+    if (closeOut_) std::fclose(out_);
+    else std::fflush(out_);
+}
+
+common::Result<std::unique_ptr<DriverBackend>> TraceTo(const std::string& path, std::unique_ptr<DriverBackend> inner) {
+    std::FILE* out = path == "-" ? stderr : std::fopen(path.c_str(), "w");
+    if (out == nullptr) {
+        return common::Failure("cannot open the trace " + path + ": " + std::strerror(errno) +
+                               "; check the folder exists and is writable");
+    }
+    return std::unique_ptr<DriverBackend>(std::make_unique<TracedBackend>(std::move(inner), out, out != stderr));
+}
+
+TraceLine TracedBackend::Begin(std::string_view call) const {
+    TraceLine line;
     const auto us = std::chrono::duration_cast<std::chrono::microseconds>(CurrentClock().Now() - start_).count();
-    std::fprintf(out_, "%10lld %s %.*s(%s) -> %u\n", static_cast<long long>(us), Label().c_str(),
-                 static_cast<int>(call.size()), call.data(), arguments.c_str(), status);
-    std::fflush(out_);
+    line.Number(us).Text(" ").Text(Label()).Text(" ").Text(call).Text("(");
+    return line;
+}
+
+FT_STATUS TracedBackend::End(TraceLine& line, FT_STATUS status) {
+    line.Text(") -> ").Number(status).Text("\n");
+    const std::string_view text = line.View();
+    std::fwrite(text.data(), 1, text.size(), out_);
     return status;
 }
 
 std::vector<DeviceInfo> TracedBackend::ListDevices() {
     std::vector<DeviceInfo> devices = inner_->ListDevices();
-    Line("ListDevices", "found " + std::to_string(devices.size()), FT_OK);
+    TraceLine line = Begin("ListDevices");
+    line.Text("found ").Number(static_cast<long long>(devices.size()));
+    End(line, FT_OK);
     return devices;
 }
 
 FT_STATUS TracedBackend::Open(int deviceIndex, FT_HANDLE* handle) {
     const FT_STATUS status = inner_->Open(deviceIndex, handle);
-    return Line("FT_Open", std::to_string(deviceIndex) + ", handle " + Handle(*handle), status);
+    TraceLine line = Begin("FT_Open");
+    line.Number(deviceIndex).Text(", handle ").Pointer(*handle);
+    return End(line, status);
 }
 
 // Resolved against the inner backend's list, so the list and the open are
 // traced as the calls they are.
 FT_STATUS TracedBackend::OpenBy(const DeviceSelector& selector, FT_HANDLE* handle) {
     const FT_STATUS status = inner_->OpenBy(selector, handle);
-    return Line("FT_OpenEx", SelectorText(selector) + ", handle " + Handle(*handle), status);
+    TraceLine line = Begin("FT_OpenEx");
+    line.Text(SelectorText(selector)).Text(", handle ").Pointer(*handle);
+    return End(line, status);
 }
 
 FT_STATUS TracedBackend::SetTimeouts(FT_HANDLE handle, DWORD readMs, DWORD writeMs) {
     const FT_STATUS status = inner_->SetTimeouts(handle, readMs, writeMs);
-    return Line("FT_SetTimeouts", Handle(handle) + ", " + std::to_string(readMs) + ", " + std::to_string(writeMs),
-                status);
+    TraceLine line = Begin("FT_SetTimeouts");
+    line.Pointer(handle).Text(", ").Number(readMs).Text(", ").Number(writeMs);
+    return End(line, status);
 }
 
 FT_STATUS TracedBackend::Purge(FT_HANDLE handle, DWORD mask) {
     const FT_STATUS status = inner_->Purge(handle, mask);
-    return Line("FT_Purge", Handle(handle) + ", " + std::to_string(mask), status);
+    TraceLine line = Begin("FT_Purge");
+    line.Pointer(handle).Text(", ").Number(mask);
+    return End(line, status);
 }
 
 FT_STATUS TracedBackend::GetQueueStatus(FT_HANDLE handle, DWORD* bytesWaiting) {
     const FT_STATUS status = inner_->GetQueueStatus(handle, bytesWaiting);
-    return Line("FT_GetQueueStatus", Handle(handle) + ", waiting " + std::to_string(*bytesWaiting), status);
+    TraceLine line = Begin("FT_GetQueueStatus");
+    line.Pointer(handle).Text(", waiting ").Number(*bytesWaiting);
+    return End(line, status);
 }
 
 FT_STATUS TracedBackend::Read(FT_HANDLE handle, void* buffer, DWORD wanted, DWORD* bytesRead) {
     const FT_STATUS status = inner_->Read(handle, buffer, wanted, bytesRead);
     const DWORD got = status == FT_OK ? *bytesRead : 0;
-    return Line("FT_Read",
-                Handle(handle) + ", wanted " + std::to_string(wanted) + ", read " + std::to_string(got) +
-                    Hex(buffer, got),
-                status);
+    TraceLine line = Begin("FT_Read");
+    line.Pointer(handle).Text(", wanted ").Number(wanted).Text(", read ").Number(got).Bytes(buffer, got);
+    return End(line, status);
 }
 
 FT_STATUS TracedBackend::Write(FT_HANDLE handle, const void* buffer, DWORD count, DWORD* bytesWritten) {
     const FT_STATUS status = inner_->Write(handle, buffer, count, bytesWritten);
-    return Line("FT_Write",
-                Handle(handle) + ", " + std::to_string(count) + Hex(buffer, count) + ", written " +
-                    std::to_string(status == FT_OK ? *bytesWritten : 0),
-                status);
+    TraceLine line = Begin("FT_Write");
+    line.Pointer(handle).Text(", ").Number(count).Bytes(buffer, count).Text(", written ");
+    line.Number(status == FT_OK ? *bytesWritten : 0);
+    return End(line, status);
 }
 
 FT_STATUS TracedBackend::EeProgram(FT_HANDLE handle, const FT_PROGRAM_DATA& data) {
     const FT_STATUS status = inner_->EeProgram(handle, data);
-    char ids[32];
-    std::snprintf(ids, sizeof ids, "%04X:%04X", data.VendorId, data.ProductId);
-    return Line("FT_EE_Program", Handle(handle) + ", " + ids, status);
+    TraceLine line = Begin("FT_EE_Program");
+    line.Pointer(handle).Text(", ").Number(data.VendorId, 16).Text(":").Number(data.ProductId, 16);
+    return End(line, status);
 }
 
 }  // namespace driver

@@ -5,7 +5,9 @@
 // It wraps whichever backend is installed, so nothing above the driver
 // layer changes.
 
+#include "common/result.h"
 #include "driver/driver_backend.h"
+#include "driver/trace_line.h"
 
 #include <chrono>
 #include <cstdio>
@@ -17,8 +19,12 @@ namespace driver {
 
 class TracedBackend final : public DriverBackend {
 public:
-    // Lines go to `out`, flushed one by one; the caller keeps `out` open.
-    TracedBackend(std::unique_ptr<DriverBackend> inner, std::FILE* out);
+    // Lines go to `out`, flushed at each LabelTrace; `closeOut`: the backend closes
+    // it at its end, else the caller keeps it open.
+    TracedBackend(std::unique_ptr<DriverBackend> inner, std::FILE* out, bool closeOut = false);
+    ~TracedBackend() override;
+    TracedBackend(const TracedBackend&) = delete;
+    TracedBackend& operator=(const TracedBackend&) = delete;
 
     std::vector<DeviceInfo> ListDevices() override;
     FT_STATUS Open(int deviceIndex, FT_HANDLE* handle) override;
@@ -31,15 +37,23 @@ public:
     FT_STATUS EeProgram(FT_HANDLE handle, const FT_PROGRAM_DATA& data) override;
 
 private:
-    FT_STATUS Line(std::string_view call, const std::string& arguments, FT_STATUS status);
+    // A line starts with the time, the operation and the call, and ends with
+    // the status; the arguments go between.
+    TraceLine Begin(std::string_view call) const;
+    FT_STATUS End(TraceLine& line, FT_STATUS status);
 
     std::unique_ptr<DriverBackend> inner_;
     std::FILE* out_;
+    bool closeOut_;
     std::chrono::steady_clock::time_point start_;
 };
 
+// `inner` traced to the file at `path` (created afresh; "-": standard
+// error), or a line saying why the file cannot be opened.
+common::Result<std::unique_ptr<DriverBackend>> TraceTo(const std::string& path, std::unique_ptr<DriverBackend> inner);
+
 // The operation the next calls belong to ("read-temp"), for every trace;
-// whoever runs operations names them.
+// whoever runs operations names them. The lines so far are flushed.
 void LabelTrace(std::string_view operation);
 
 }  // namespace driver

@@ -3,6 +3,7 @@
 #include "board/connection.h"
 #include "board/operator_message.h"
 #include "driver/clock.h"
+#include "driver/hex_text.h"
 #include "driver/traced_backend.h"
 
 #include <cstdio>
@@ -10,25 +11,30 @@
 
 namespace records {
 
-Record RunRecorded(const Operation& operation, const std::string& device,
-                   const std::function<void(std::string_view)>& alsoShow) {
+Record RecordRun(std::string_view operation, const std::string& device, const std::function<Outcome()>& run) {
     Record record;
     record.time = IsoTime(std::chrono::system_clock::now());
     record.device = device;
-    record.operation = std::string(operation.name);
+    record.operation = std::string(operation);
+    board::MessageSink shown;
     const auto sink = board::SetMessageSink([&](std::string_view text) {
         record.messages.emplace_back(text);
-        if (alsoShow) alsoShow(text);
+        if (shown) shown(text);
     });
+    shown = sink.Previous();
     board::ForgetReply();
-    driver::LabelTrace(operation.name);
+    driver::LabelTrace(operation);
     const driver::Clock::TimePoint start = driver::CurrentClock().Now();
-    const Outcome outcome = operation.run();
+    const Outcome outcome = run();
     record.ms = std::chrono::duration<double, std::milli>(driver::CurrentClock().Now() - start).count();
     record.ok = outcome.ok && record.messages.empty();
     record.value = outcome.value;
-    record.reply = Hex(board::LastReply());
+    record.reply = driver::HexText(board::LastReply().data(), board::LastReply().size());
     return record;
+}
+
+Record RunRecorded(const Operation& operation, const std::string& device) {
+    return RecordRun(operation.name, device, operation.run);
 }
 
 std::string IsoTime(std::chrono::system_clock::time_point time) {
@@ -40,16 +46,6 @@ std::string IsoTime(std::chrono::system_clock::time_point time) {
     char text[32];
     const std::size_t length = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &utc);
     std::snprintf(text + length, sizeof text - length, ".%03dZ", static_cast<int>(millis));
-    return text;
-}
-
-std::string Hex(const std::vector<std::uint8_t>& bytes) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string text;
-    for (std::uint8_t byte : bytes) {
-        text += kDigits[byte >> 4];
-        text += kDigits[byte & 0x0F];
-    }
     return text;
 }
 
