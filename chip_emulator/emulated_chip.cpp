@@ -264,8 +264,8 @@ BulkResult EmulatedChip::BulkOut(unsigned char endpoint, const std::uint8_t* dat
         board_.Receive(data, static_cast<std::size_t>(length));
         return {LIBUSB_SUCCESS, length};
     }
-    // Nothing reads the other channels: their buffers fill, then the chip refuses
-    // further packets until the host gives up.
+    // Nothing reads the other channels: their buffers fill, then the chip
+    // refuses further packets until the host gives up.
     const std::size_t room = type_.outBufferSize - channel.outBuffered;
     const int taken = static_cast<int>(std::min<std::size_t>(room, static_cast<std::size_t>(length)));
     channel.outBuffered += static_cast<std::size_t>(taken);

@@ -56,7 +56,8 @@ public:
     // A libusb result: the bytes moved, or a LIBUSB_ERROR code.
     int Control(std::uint8_t requestType, std::uint8_t request, std::uint16_t value, std::uint16_t index,
                 std::uint8_t* data, std::uint16_t length);
-    // `timeoutMs` 0 waits for ever, as with libusb.
+    // `timeoutMs` is the host's. libusb takes 0 as no limit; a transfer that
+    // would then wait for ever ends at once instead, so no test can hang.
     BulkResult BulkOut(unsigned char endpoint, const std::uint8_t* data, int length, unsigned int timeoutMs);
     BulkResult BulkIn(unsigned char endpoint, std::uint8_t* data, int length, unsigned int timeoutMs);
     // A USB port reset: every channel back to its power-up state. False when
