@@ -10,8 +10,9 @@
 //   QUILLANE_EMULATED_CHIP    the chip options, for every chip; chip=TYPE
 //                             makes the default chip one of TYPE
 //   QUILLANE_EMULATED_EEPROM  a file holding the EEPROM image of the chip in
-//                             port 1, loaded when it is plugged in and saved
-//                             at every write (eeprom_store.h)
+//                             port 1, loaded whenever chips are plugged in
+//                             (by the controls too) and saved at every write
+//                             (eeprom_store.h)
 //   QUILLANE_EMULATED_CLAIMS  a directory shared by processes that emulate
 //                             one bus: a channel claimed in one of them is
 //                             busy in the others; unset: claims stay in the
