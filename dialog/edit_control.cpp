@@ -36,10 +36,6 @@ EditControl::EditControl(bool readOnly, QWidget* parent) : QLineEdit(parent) {
 
 // The border goes on last, so text scrolled sideways never covers it.
 void EditControl::paintEvent(QPaintEvent* event) {
-    {
-        QPainter background(this);
-        background.fillRect(rect(), palette().base());
-    }
     QLineEdit::paintEvent(event);
     QPainter border(this);
     border.setPen(palette().color(QPalette::Dark));
