@@ -32,14 +32,33 @@ const QString kEnterInteger = QStringLiteral("Please enter an integer.");
 
 QString Failure(int number) { return kNotResponding + QStringLiteral("(%1)").arg(number); }
 
-// Of the texts the decoder gives for every 16-bit reading, the one widest in
-// `edit`'s font.
+// What a decoder shows for every 16-bit reading in the reply's first two
+// bytes.
 template <std::size_t N>
-QString WidestDecoded(const QLineEdit& edit, std::string (*decode)(const std::uint8_t (&)[N])) {
-    QString widest;
+QStringList EveryReading(std::string (*decode)(const std::uint8_t (&)[N])) {
+    QStringList texts;
     for (unsigned word = 0; word <= 0xFFFF; ++word) {
         std::uint8_t reply[N] = {static_cast<std::uint8_t>(word & 0xFF), static_cast<std::uint8_t>(word >> 8)};
-        const QString text = QString::fromStdString(decode(reply));
+        texts << QString::fromStdString(decode(reply));
+    }
+    return texts;
+}
+
+// Board IDs of six equal bytes, for every byte that shows as a character.
+QStringList SixOfEveryCharacter() {
+    QStringList texts;
+    for (unsigned byte = 1; byte <= 0xFF; ++byte) {
+        const auto b = static_cast<std::uint8_t>(byte);
+        const std::uint8_t reply[6] = {b, b, b, b, b, b};
+        const QString text = QString::fromStdString(board::DecodeBoardId(reply));
+        if (text.front().isPrint()) texts << text;
+    }
+    return texts;
+}
+
+QString Widest(const QLineEdit& edit, const QStringList& texts) {
+    QString widest;
+    for (const QString& text : texts) {
         if (edit.fontMetrics().horizontalAdvance(text) > edit.fontMetrics().horizontalAdvance(widest)) widest = text;
     }
     return widest;
@@ -500,22 +519,22 @@ private slots:
 
     void readoutsShowTheirWidestText_data() {
         QTest::addColumn<int>("id");
-        QTest::addColumn<QString>("widest");  // empty: computed over every reading
-        QTest::newRow("Board ID, six wide letters") << IDC_BOARD_ID << QStringLiteral("WWWWWW");
-        QTest::newRow("A/D Ch5, every reading") << IDC_AD_CH5 << QString();
-        QTest::newRow("Temperature, every sensor word") << IDC_TEMPERATURE << QString();
-        QTest::newRow("Convert A0, largest byte") << IDC_CONVERT_A0_VALUE << QStringLiteral("255");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("Board ID, six wide letters") << IDC_BOARD_ID << QStringList{QStringLiteral("WWWWWW")};
+        QTest::newRow("Board ID, six of every character") << IDC_BOARD_ID << SixOfEveryCharacter();
+        QTest::newRow("A/D Ch5, every reading") << IDC_AD_CH5 << EveryReading(board::DecodeAdVolts);
+        QTest::newRow("Temperature, every sensor word") << IDC_TEMPERATURE << EveryReading(board::DecodeTemperature);
+        QTest::newRow("Convert A0, largest byte") << IDC_CONVERT_A0_VALUE << QStringList{QStringLiteral("255")};
         // Read A0 writes a byte; longer typed numbers scroll, as typing does.
-        QTest::newRow("A0, largest byte") << IDC_A0_VALUE << QStringLiteral("255");
+        QTest::newRow("A0, largest byte") << IDC_A0_VALUE << QStringList{QStringLiteral("255")};
     }
     void readoutsShowTheirWidestText() {
         QFETCH(int, id);
-        QFETCH(QString, widest);
+        QFETCH(QStringList, texts);
         PanelHarness harness;
         harness.Open();
         QLineEdit& edit = *harness.Edit(id);
-        if (id == IDC_AD_CH5) widest = WidestDecoded(edit, board::DecodeAdVolts);
-        if (id == IDC_TEMPERATURE) widest = WidestDecoded(edit, board::DecodeTemperature);
+        const QString widest = Widest(edit, texts);
         QVERIFY2(ShowsWhole(edit, widest), qPrintable(QStringLiteral("%1 (%2 px) in %3 px")
                                                            .arg(widest)
                                                            .arg(edit.fontMetrics().horizontalAdvance(widest))
