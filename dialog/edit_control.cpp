@@ -10,8 +10,8 @@ namespace {
 constexpr int kBorder = 1;
 
 // The stand-in for the dialog font sets digits and capitals wide against the
-// average letter the dialog units are measured by: at full width 27 units
-// cannot hold the nine characters of a temperature, nor 40 units six W.
+// average letter the dialog units are measured by: at full width a 27-unit
+// edit cannot hold nine digits and signs, nor a 40-unit one six capital W.
 // This is the least narrowing that lets them fit.
 constexpr int kTextStretch = 85;
 
@@ -27,7 +27,7 @@ void PaintOnDialogFace(QLineEdit& edit) {
 
 EditControl::EditControl(bool readOnly, QWidget* parent) : QLineEdit(parent) {
     setFrame(false);
-    QFont narrowed = font();
+    QFont narrowed;  // the dialog's font but for its width
     narrowed.setStretch(kTextStretch);
     setFont(narrowed);
     setReadOnly(readOnly);
