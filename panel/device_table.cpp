@@ -1,5 +1,7 @@
 #include "panel/device_table.h"
 
+#include "driver/printable_text.h"
+
 #include <algorithm>
 #include <array>
 
@@ -9,9 +11,10 @@ namespace {
 constexpr std::size_t kColumns = 5;
 using Row = std::array<std::string, kColumns>;
 
+// The device's own strings are shown escaped: they could hold terminal controls.
 Row Cells(const driver::DeviceInfo& device) {
-    return {std::to_string(device.index), device.chip, std::string(1, device.channel), device.serialNumber,
-            device.description};
+    return {std::to_string(device.index), device.chip, std::string(1, device.channel),
+            driver::PrintableText(device.serialNumber), driver::PrintableText(device.description)};
 }
 
 std::string Line(const Row& row, const std::array<std::size_t, kColumns>& widths) {

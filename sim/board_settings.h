@@ -13,6 +13,9 @@
 namespace sim {
 
 enum class ReplyMode { Full, Short, None };
+// Refuse: the write fails outright; Timeout: nothing goes out within the
+// write time-out, which is no failure to the driver.
+enum class WriteMode { Ok, Refuse, Timeout };
 
 struct BoardSettings {
     std::array<std::uint8_t, 6> id{'T', '2', 'C', '-', '0', '1'};
@@ -23,7 +26,7 @@ struct BoardSettings {
     std::optional<std::uint8_t> ack = 0x55;  // empty: the board never answers
     ReplyMode reply = ReplyMode::Full;
     std::uint8_t extra = 0;  // bytes sent after each answer
-    bool refuseWrite = false;
+    WriteMode write = WriteMode::Ok;
     bool refuseEeprom = false;
     bool absent = false;
 };
