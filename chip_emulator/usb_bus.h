@@ -1,15 +1,29 @@
 #pragma once
-// The one USB port the emulated chip plugs into, and libusb's objects for
-// it. The chip plugged in first is set by the environment:
-// QUILLANE_EMULATED_BOARD holds the simulated board's key=value text
-// (`absent`: no chip at all), QUILLANE_EMULATED_CHIP the chip options.
+// The emulated USB bus: bus 1, its chips plugged into ports 1, 2, 3, ... and
+// libusb's objects for them. What is plugged in first is set by the
+// environment:
+//   QUILLANE_EMULATED_CHIPS   the chips, TYPE:SERIAL[,TYPE:SERIAL...] in port
+//                             order (chip_types.h); default ft2232d:FTEMU001
+//   QUILLANE_EMULATED_BOARD   the simulated board's key=value text, for the
+//                             board behind every dual chip (`absent`: no
+//                             chips at all)
+//   QUILLANE_EMULATED_CHIP    the chip options, for every chip; chip=TYPE
+//                             makes the default chip one of TYPE
+//   QUILLANE_EMULATED_EEPROM  a file holding the EEPROM image of the chip in
+//                             port 1, loaded whenever chips are plugged in
+//                             (by the controls too) and saved at every write
+//                             (eeprom_store.h)
+//   QUILLANE_EMULATED_CLAIMS  a directory shared by processes that emulate
+//                             one bus: a channel claimed in one of them is
+//                             busy in the others; unset: claims stay in the
+//                             process
 // Tests plug and unplug through the emulator's controls instead.
 
 #include "chip_emulator/emulated_chip.h"
 
 #include <memory>
-#include <string>
 #include <string_view>
+#include <vector>
 
 struct libusb_context {};
 
@@ -18,6 +32,7 @@ struct libusb_device {
     int references = 1;
     std::shared_ptr<chip_emulator::EmulatedChip> chip;
     std::uint8_t bus = 1;
+    std::uint8_t port = 0;  // on the root hub
     std::uint8_t address = 0;
 };
 
@@ -28,13 +43,20 @@ struct libusb_device_handle {
 
 namespace chip_emulator {
 
-// Null when nothing is plugged in.
-libusb_device* PluggedDevice();
+// In port order; empty when nothing is plugged in.
+const std::vector<libusb_device*>& PluggedDevices();
+// The first chip with the simulated board behind it, or null.
+libusb_device* BoardDevice();
 
-// Unplugs whatever is plugged in and plugs in a fresh chip (none when the
-// board text says `absent`), or returns false with `error` naming a bad item.
-bool Plug(std::string_view boardSettings, std::string_view chipOptions, std::string& error);
+// Unplugs everything and plugs in fresh chips as `chips` lists them (none
+// when the board text says `absent`), or fails naming a bad item.
+common::Status Plug(std::string_view chips, std::string_view boardSettings, std::string_view chipOptions);
 void Unplug();
+// Unplugs every chip and plugs it in again, keeping its EEPROM.
+void Replug();
+// `device` leaves the bus and its chip comes back as a new device, as after
+// a port reset that changed its descriptors.
+void Reenumerate(libusb_device* device);
 
 void Reference(libusb_device* device);
 void Unreference(libusb_device* device);

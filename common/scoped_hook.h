@@ -21,6 +21,9 @@ public:
     ScopedHook& operator=(const ScopedHook&) = delete;
     ScopedHook& operator=(ScopedHook&&) = delete;
 
+    // What was installed before, for a hook that passes things on to it.
+    const Hook& Previous() const { return previous_; }
+
 private:
     Hook* slot_;
     Hook previous_;

@@ -11,8 +11,8 @@ SimulatedBackend::SimulatedBackend(BoardSettings settings) : board_(settings) { 
 std::vector<driver::DeviceInfo> SimulatedBackend::ListDevices() {
     if (board_.Settings().absent) return {};
     return {
-        {0, "FT2232D", 'A', "SIM0001A", "Torvane-2C A"},
-        {1, "FT2232D", 'B', "SIM0001B", "Torvane-2C B"},
+        {0, "FT2232D", 'A', "SIM0001", "Torvane-2C A", "1-1"},
+        {1, "FT2232D", 'B', "SIM0001", "Torvane-2C B", "1-1"},
     };
 }
 

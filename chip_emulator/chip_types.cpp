@@ -1,0 +1,58 @@
+#include "chip_emulator/chip_types.h"
+
+#include <array>
+
+namespace chip_emulator {
+namespace {
+
+constexpr std::array<ChipType, 3> kChipTypes{{
+    {.name = "ft2232d", .productId = 0x6010, .release = 0x0500, .channels = 2, .product = "Dual RS232",
+     .boardChannel = 1, .highSpeed = false, .packetSize = 64, .controlPacketSize = 8, .outBufferSize = 384,
+     .eepromTypeAt = 0x14, .eepromTextsAt = 0x96},
+    {.name = "ft2232h", .productId = 0x6010, .release = 0x0700, .channels = 2, .product = "Dual RS232-HS",
+     .boardChannel = 1, .highSpeed = true, .packetSize = 512, .controlPacketSize = 64, .outBufferSize = 4096,
+     .eepromTypeAt = 0x18, .eepromTextsAt = 0x9A},
+    {.name = "ft232r", .productId = 0x6001, .release = 0x0600, .channels = 1, .product = "FT232R USB UART",
+     .boardChannel = -1, .highSpeed = false, .packetSize = 64, .controlPacketSize = 8, .outBufferSize = 128,
+     .eepromTypeAt = 0x14, .eepromTextsAt = 0x96},
+}};
+
+// Serial numbers live in the EEPROM's string area, which has room for
+// about this many characters beside the other texts.
+constexpr std::size_t kMaxSerial = 16;
+
+std::string TypeNames() {
+    std::string names;
+    for (const ChipType& type : kChipTypes) names += (names.empty() ? "" : ", ") + std::string(type.name);
+    return names;
+}
+
+}  // namespace
+
+const ChipType* FindChipType(std::string_view name) {
+    for (const ChipType& type : kChipTypes) {
+        if (type.name == name) return &type;
+    }
+    return nullptr;
+}
+
+bool ParseChipList(std::string_view text, std::vector<ChipSlot>& chips, std::string& error) {
+    chips.clear();
+    while (true) {
+        const std::size_t comma = text.find(',');
+        const std::string_view item = text.substr(0, comma);
+        const std::size_t colon = item.find(':');
+        const ChipType* type = FindChipType(item.substr(0, colon));
+        const std::string_view serial = colon == std::string_view::npos ? "" : item.substr(colon + 1);
+        if (type == nullptr || serial.empty() || serial.size() > kMaxSerial) {
+            error = "bad emulated chip \"" + std::string(item) + "\": expected TYPE:SERIAL with TYPE one of " +
+                    TypeNames() + " and a serial number of 1 to " + std::to_string(kMaxSerial) + " characters";
+            return false;
+        }
+        chips.push_back({type, std::string(serial)});
+        if (comma == std::string_view::npos) return true;
+        text.remove_prefix(comma + 1);
+    }
+}
+
+}  // namespace chip_emulator

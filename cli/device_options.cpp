@@ -1,0 +1,81 @@
+#include "cli/device_options.h"
+
+#include "board/connection.h"
+#include "board/operator_message.h"
+#include "driver/traced_backend.h"
+#include "ftdi/error_report.h"
+#include "ftdi/real_backend.h"
+#include "sim/simulated_backend.h"
+
+#include <memory>
+#include <vector>
+
+namespace cli {
+namespace {
+
+std::unique_ptr<driver::DriverBackend> Backend(const DeviceChoice& choice) {
+    if (choice.simulatedBoard) return std::make_unique<sim::SimulatedBackend>(*choice.simulatedBoard);
+    return ftdi::MakeRealBackend();
+}
+
+}  // namespace
+
+void AddDeviceOptions(CLI::App& command, DeviceOptions& options) {
+    command.add_option("--device", options.device,
+                       "the board to open: N (index of the device list, default 1), SERIAL:CH (serial number "
+                       "and channel A or B) or usb:BUS-PORT[.PORT...]:CH (USB port path and channel)")
+        ->option_text("SEL");
+    command
+        .add_flag("--simulate{}", options.simulate,
+                  "the built-in simulated board instead of a chip; =SPEC sets it up with comma-separated "
+                  "key=value items (id, a0, convert, ad, temp, ack, reply, extra, write, eeprom, absent)")
+        ->option_text("[=SPEC]");
+    command.add_option("--trace", options.trace, "every driver call, one line each, to FILE (- : standard error)")
+        ->option_text("FILE");
+}
+
+common::Result<DeviceChoice> CheckDeviceOptions(const DeviceOptions& options) {
+    DeviceChoice choice;
+    if (!options.device.empty()) {
+        common::Result<driver::DeviceSelector> selector = driver::ParseDeviceSelector(options.device);
+        if (!selector) return common::Failure(selector.error());
+        choice.selector = *selector;
+    }
+    if (options.simulate) {
+        common::Result<sim::BoardSettings> board = sim::ParseBoardSettings(*options.simulate);
+        if (!board) return common::Failure(board.error());
+        choice.simulatedBoard = *board;
+    }
+    choice.trace = options.trace;
+    return choice;
+}
+
+common::Result<driver::BackendGuard> InstallBackend(const DeviceChoice& choice) {
+    if (choice.trace.empty()) return driver::InstallBackend(Backend(choice));
+    common::Result<std::unique_ptr<driver::DriverBackend>> traced = driver::TraceTo(choice.trace, Backend(choice));
+    if (!traced) return common::Failure(traced.error());
+    driver::LabelTrace("open");
+    return driver::InstallBackend(std::move(*traced));
+}
+
+common::Result<std::string> OpenBoard(const DeviceChoice& choice) {
+    // The backend's lines about this open are collected, so that the one
+    // saying why it failed is the only one printed.
+    std::vector<std::string> reasons;
+    const common::Result<driver::DeviceInfo> device = [&] {
+        const auto errors = ftdi::SetErrorSink([&](std::string_view line) { reasons.emplace_back(line); });
+        common::Result<driver::DeviceInfo> resolved =
+            driver::Resolve(driver::InstalledBackend()->ListDevices(), choice.selector);
+        if (!resolved) return resolved;
+        const auto quiet = board::SetMessageSink([](std::string_view) {});
+        const auto chosen = board::ChooseDevice(choice.selector);
+        board::OpenConnection();
+        return resolved;
+    }();
+    if (!device) return common::Failure(device.error() + "; check the cable, and quillane-cli --list-devices");
+    if (board::deviceHandle != nullptr) return driver::DeviceName(*device);
+    if (!reasons.empty()) return common::Failure(reasons.back());
+    return common::Failure("cannot open " + driver::DeviceName(*device) + "; is another program using it?");
+}
+
+}  // namespace cli

@@ -1,0 +1,129 @@
+#include "driver/traced_backend.h"
+
+#include "driver/clock.h"
+#include "driver/device_selector.h"
+#include "driver/trace_line.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace driver {
+namespace {
+
+std::string& Label() {
+    static std::string label = "-";
+    return label;
+}
+
+}  // namespace
+
+// Lines are buffered while an operation runs and flushed as the next one
+// starts (and when the trace ends): a syscall per line would cost more than
+// the exchanges it watches.
+void LabelTrace(std::string_view operation) {
+    Label() = std::string(operation);
+    std::fflush(nullptr);
+}
+
+TracedBackend::TracedBackend(std::unique_ptr<DriverBackend> inner, std::FILE* out, bool closeOut)
+    : inner_(std::move(inner)), out_(out), closeOut_(closeOut), start_(CurrentClock().Now()) {}
+
+// The inner backend closes its channels first, so their last calls are traced.
+TracedBackend::~TracedBackend() {
+    inner_.reset();
+    if (closeOut_) std::fclose(out_);
+    else std::fflush(out_);
+}
+
+common::Result<std::unique_ptr<DriverBackend>> TraceTo(const std::string& path, std::unique_ptr<DriverBackend> inner) {
+    std::FILE* out = path == "-" ? stderr : std::fopen(path.c_str(), "w");
+    if (out == nullptr) {
+        return common::Failure("cannot open the trace " + path + ": " + std::strerror(errno) +
+                               "; check the folder exists and is writable");
+    }
+    return std::unique_ptr<DriverBackend>(std::make_unique<TracedBackend>(std::move(inner), out, out != stderr));
+}
+
+TraceLine TracedBackend::Begin(std::string_view call) const {
+    TraceLine line;
+    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(CurrentClock().Now() - start_).count();
+    line.Number(us).Text(" ").Text(Label()).Text(" ").Text(call).Text("(");
+    return line;
+}
+
+FT_STATUS TracedBackend::End(TraceLine& line, FT_STATUS status) {
+    line.Text(") -> ").Number(status).Text("\n");
+    const std::string_view text = line.View();
+    std::fwrite(text.data(), 1, text.size(), out_);
+    return status;
+}
+
+std::vector<DeviceInfo> TracedBackend::ListDevices() {
+    std::vector<DeviceInfo> devices = inner_->ListDevices();
+    TraceLine line = Begin("ListDevices");
+    line.Text("found ").Number(static_cast<long long>(devices.size()));
+    End(line, FT_OK);
+    return devices;
+}
+
+FT_STATUS TracedBackend::Open(int deviceIndex, FT_HANDLE* handle) {
+    const FT_STATUS status = inner_->Open(deviceIndex, handle);
+    TraceLine line = Begin("FT_Open");
+    line.Number(deviceIndex).Text(", handle ").Pointer(*handle);
+    return End(line, status);
+}
+
+// Resolved against the inner backend's list, so the list and the open are
+// traced as the calls they are.
+FT_STATUS TracedBackend::OpenBy(const DeviceSelector& selector, FT_HANDLE* handle) {
+    const FT_STATUS status = inner_->OpenBy(selector, handle);
+    TraceLine line = Begin("FT_OpenEx");
+    line.Text(SelectorText(selector)).Text(", handle ").Pointer(*handle);
+    return End(line, status);
+}
+
+FT_STATUS TracedBackend::SetTimeouts(FT_HANDLE handle, DWORD readMs, DWORD writeMs) {
+    const FT_STATUS status = inner_->SetTimeouts(handle, readMs, writeMs);
+    TraceLine line = Begin("FT_SetTimeouts");
+    line.Pointer(handle).Text(", ").Number(readMs).Text(", ").Number(writeMs);
+    return End(line, status);
+}
+
+FT_STATUS TracedBackend::Purge(FT_HANDLE handle, DWORD mask) {
+    const FT_STATUS status = inner_->Purge(handle, mask);
+    TraceLine line = Begin("FT_Purge");
+    line.Pointer(handle).Text(", ").Number(mask);
+    return End(line, status);
+}
+
+FT_STATUS TracedBackend::GetQueueStatus(FT_HANDLE handle, DWORD* bytesWaiting) {
+    const FT_STATUS status = inner_->GetQueueStatus(handle, bytesWaiting);
+    TraceLine line = Begin("FT_GetQueueStatus");
+    line.Pointer(handle).Text(", waiting ").Number(*bytesWaiting);
+    return End(line, status);
+}
+
+FT_STATUS TracedBackend::Read(FT_HANDLE handle, void* buffer, DWORD wanted, DWORD* bytesRead) {
+    const FT_STATUS status = inner_->Read(handle, buffer, wanted, bytesRead);
+    const DWORD got = status == FT_OK ? *bytesRead : 0;
+    TraceLine line = Begin("FT_Read");
+    line.Pointer(handle).Text(", wanted ").Number(wanted).Text(", read ").Number(got).Bytes(buffer, got);
+    return End(line, status);
+}
+
+FT_STATUS TracedBackend::Write(FT_HANDLE handle, const void* buffer, DWORD count, DWORD* bytesWritten) {
+    const FT_STATUS status = inner_->Write(handle, buffer, count, bytesWritten);
+    TraceLine line = Begin("FT_Write");
+    line.Pointer(handle).Text(", ").Number(count).Bytes(buffer, count).Text(", written ");
+    line.Number(status == FT_OK ? *bytesWritten : 0);
+    return End(line, status);
+}
+
+FT_STATUS TracedBackend::EeProgram(FT_HANDLE handle, const FT_PROGRAM_DATA& data) {
+    const FT_STATUS status = inner_->EeProgram(handle, data);
+    TraceLine line = Begin("FT_EE_Program");
+    line.Pointer(handle).Text(", ").Number(data.VendorId, 16).Text(":").Number(data.ProductId, 16);
+    return End(line, status);
+}
+
+}  // namespace driver
