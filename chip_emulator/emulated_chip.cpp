@@ -114,6 +114,7 @@ int EmulatedChip::VendorOut(std::uint8_t request, std::uint16_t value, std::uint
 
 int EmulatedChip::VendorIn(std::uint8_t request, std::uint16_t index, std::uint8_t* data, std::uint16_t length) {
     if (request == kReadEeprom) {
+        if (board_.Spec().unreadableEeprom) return LIBUSB_ERROR_PIPE;
         if (length < 2) return LIBUSB_ERROR_OVERFLOW;
         const std::uint16_t word = eeprom_[index % kEepromWords];
         data[0] = static_cast<std::uint8_t>(word & 0xFF);

@@ -65,6 +65,13 @@ bool ParseReply(std::string_view text, ReplyMode& mode) {
     return true;
 }
 
+bool ParseEeprom(std::string_view text, BoardSettings& spec) {
+    if (text != "ok" && text != "refuse" && text != "unreadable") return false;
+    spec.refuseEeprom = text == "refuse";
+    spec.unreadableEeprom = text == "unreadable";
+    return true;
+}
+
 bool ParseAck(std::string_view text, std::optional<std::uint8_t>& ack) {
     if (text == "none") {
         ack.reset();
@@ -101,8 +108,7 @@ common::Status ApplyItem(std::string_view key, std::string_view value, bool hasV
         {"extra", "0 to 255", [](std::string_view v, BoardSettings& s) { return ParseNumber(v, 0xFF, s.extra); }},
         {"write", "ok or refuse",
          [](std::string_view v, BoardSettings& s) { return ParseChoice(v, "refuse", "ok", s.refuseWrite); }},
-        {"eeprom", "ok or refuse",
-         [](std::string_view v, BoardSettings& s) { return ParseChoice(v, "refuse", "ok", s.refuseEeprom); }},
+        {"eeprom", "ok, refuse or unreadable", ParseEeprom},
     };
     for (const Key& candidate : keys) {
         if (candidate.name != key) continue;

@@ -24,7 +24,8 @@ struct BoardSettings {
     ReplyMode reply = ReplyMode::Full;
     std::uint8_t extra = 0;  // bytes sent after each answer
     bool refuseWrite = false;
-    bool refuseEeprom = false;
+    bool refuseEeprom = false;     // eeprom=refuse: writes to the EEPROM do not stick
+    bool unreadableEeprom = false; // eeprom=unreadable: reading the EEPROM fails
     bool absent = false;
 };
 

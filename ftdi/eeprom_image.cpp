@@ -1,0 +1,85 @@
+#include "ftdi/eeprom_image.h"
+
+#include "ftdi/error_report.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+
+namespace ftdi {
+namespace {
+
+constexpr std::size_t kEepromTypeOffset = 0x14;
+
+std::string Failed(ftdi_context* ftdi, const char* step, int status) {
+    return std::string(step) + ": " + LibftdiError(ftdi, status);
+}
+
+// The image's length comes from the EEPROM type it records; a blank or
+// unknown EEPROM gives what libftdi read.
+std::size_t ImageSize(const std::array<unsigned char, 256>& buffer, int libftdiSize) {
+    const int type = buffer[kEepromTypeOffset];
+    if (type == 0x46) return 128;
+    if (type == 0x56 || type == 0x66) return 256;
+    return libftdiSize > 0 ? static_cast<std::size_t>(libftdiSize) : buffer.size();
+}
+
+std::string Compare(const std::vector<std::uint8_t>& written, const std::vector<std::uint8_t>& back) {
+    const auto differ = std::mismatch(written.begin(), written.end(), back.begin(), back.end());
+    if (differ.first == written.end() && differ.second == back.end()) return {};
+    char where[96];
+    std::snprintf(where, sizeof where, "the EEPROM read back differs from what was written at byte 0x%02X",
+                  static_cast<unsigned>(differ.first - written.begin()));
+    return where;
+}
+
+// Marks libftdi's image as built for this chip, then puts `image` in its place.
+std::string StageImage(ftdi_context* ftdi, const std::vector<std::uint8_t>& image) {
+    ftdi_set_eeprom_value(ftdi, CHIP_TYPE, image[kEepromTypeOffset]);
+    if (const int status = ftdi_eeprom_build(ftdi); status < 0) return Failed(ftdi, "preparing the write", status);
+    int size = 0;
+    ftdi_get_eeprom_value(ftdi, CHIP_SIZE, &size);
+    if (size != static_cast<int>(image.size()))
+        return "libftdi would write " + std::to_string(size) + " bytes of the " + std::to_string(image.size()) +
+               "-byte image";
+    if (const int status = ftdi_set_eeprom_buf(ftdi, image.data(), static_cast<int>(image.size())); status < 0)
+        return Failed(ftdi, "handing libftdi the image", status);
+    return {};
+}
+
+}  // namespace
+
+std::string ReadEepromImage(ftdi_context* ftdi, std::vector<std::uint8_t>& image) {
+    if (const int status = ftdi_read_eeprom(ftdi); status < 0) return Failed(ftdi, "reading the EEPROM", status);
+    std::array<unsigned char, 256> buffer{};
+    if (const int status = ftdi_get_eeprom_buf(ftdi, buffer.data(), static_cast<int>(buffer.size())); status < 0)
+        return Failed(ftdi, "taking the EEPROM image", status);
+    int libftdiSize = 0;
+    ftdi_get_eeprom_value(ftdi, CHIP_SIZE, &libftdiSize);
+    image.assign(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(ImageSize(buffer, libftdiSize)));
+    return {};
+}
+
+std::string WriteEepromImage(ftdi_context* ftdi, const std::vector<std::uint8_t>& image) {
+    std::vector<std::uint8_t> current;
+    if (std::string fault = ReadEepromImage(ftdi, current); !fault.empty()) return fault;
+    if (image.size() != current.size())
+        return "the image is " + std::to_string(image.size()) + " bytes, this chip's EEPROM holds " +
+               std::to_string(current.size());
+    unsigned char latency = 0;
+    if (const int status = ftdi_get_latency_timer(ftdi, &latency); status < 0)
+        return Failed(ftdi, "reading the latency timer", status);
+    std::string fault = StageImage(ftdi, image);
+    if (fault.empty()) {
+        if (const int status = ftdi_write_eeprom(ftdi); status < 0) fault = Failed(ftdi, "writing the EEPROM", status);
+    }
+    // libftdi's EEPROM write leaves the latency timer at a value of its own.
+    const int restored = ftdi_set_latency_timer(ftdi, latency);
+    if (!fault.empty()) return fault;
+    if (restored < 0) return Failed(ftdi, "restoring the latency timer", restored);
+    std::vector<std::uint8_t> back;
+    if (fault = ReadEepromImage(ftdi, back); !fault.empty()) return fault;
+    return Compare(image, back);
+}
+
+}  // namespace ftdi
