@@ -2,6 +2,12 @@
 
 #include "board/connection.h"
 #include "board/operator_message.h"
+#include "eeprom/chip_eeprom.h"
+#include "eeprom/notice.h"
+#include "eeprom/pre_write_backup.h"
+#include "eeprom/serial_keeping.h"
+
+#include <string>
 
 namespace board {
 
@@ -49,8 +55,22 @@ FT_PROGRAM_DATA DefaultEeConfig() {
     return data;
 }
 
+namespace {
+
+// Names a backup when the chip's image carries no serial number.
+constexpr const char* kBackupName = "device1";
+
+}  // namespace
+
+// The button writes whatever happens before; only the notice tells when no
+// backup could be made.
 void WriteDefaultEeData() {
-    const FT_PROGRAM_DATA data = DefaultEeConfig();
+    FT_PROGRAM_DATA data = DefaultEeConfig();
+    const common::Result<eeprom::Image> current = eeprom::ReadChipImage(deviceHandle);
+    const common::Status backup = current ? eeprom::BackUpImage(*current, kBackupName) : common::Failure(current.error());
+    if (!backup) eeprom::Notice(backup.error() + "; no backup was made before writing the EEPROM");
+    const std::string serialNumber = current ? eeprom::SerialNumberToWrite(data, *current) : data.SerialNumber;
+    data.SerialNumber = serialNumber.c_str();
     if (FT_EE_Program(deviceHandle, &data) != FT_OK) ShowMessage("Error: Could not write the EEPROM");
 }
 

@@ -10,6 +10,8 @@ FT_PROGRAM_DATA DefaultEeConfig();
 
 // Programs DefaultEeConfig into the chip's EEPROM; a refused write is shown to
 // the operator so nobody believes the chip was programmed when it was not.
+// The chip's image is backed up first, and a serial number it carries is
+// kept, as the record's own is empty.
 void WriteDefaultEeData();
 
 }  // namespace board

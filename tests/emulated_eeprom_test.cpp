@@ -57,7 +57,7 @@ TEST_F(EmulatedEeprom, DefaultRecordDecodesAsTheBoardsDualFifoConfiguration) {
     EXPECT_EQ(eeprom.status, 0) << "checksum";
     EXPECT_EQ(eeprom.manufacturer, "Torvane Design");
     EXPECT_EQ(eeprom.product, "Torvane-2C");
-    EXPECT_EQ(eeprom.serial, "");
+    EXPECT_EQ(eeprom.serial, "FTEMU001") << "the chip's serial number is kept";
     const std::map<ftdi_eeprom_value, int> expected = {
         {VENDOR_ID, 0x0403},
         {PRODUCT_ID, 0x6010},
