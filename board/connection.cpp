@@ -13,6 +13,22 @@ FT_HANDLE deviceHandle = nullptr;
 
 namespace {
 
+std::vector<std::uint8_t>& Reply() {
+    static std::vector<std::uint8_t> reply;
+    return reply;
+}
+
+driver::DeviceSelector& Chosen() {
+    static driver::DeviceSelector selector = driver::AtIndex(kBoardDeviceIndex);
+    return selector;
+}
+
+FT_STATUS OpenChosen(FT_HANDLE* handle) {
+    const driver::DeviceSelector& selector = Chosen();
+    if (selector.kind == driver::DeviceSelector::Kind::Index) return FT_Open(selector.index, handle);
+    return FT_DEVICE_NOT_FOUND;
+}
+
 constexpr auto kAnswerPause = std::chrono::milliseconds(20);
 constexpr std::size_t kScratchSize = kMaxPayload + 2;
 
@@ -33,8 +49,12 @@ void DiscardStaleInput(std::array<std::uint8_t, kScratchSize>& scratch) {
 
 }  // namespace
 
+void ChooseDevice(const driver::DeviceSelector& selector) { Chosen() = selector; }
+
+const driver::DeviceSelector& ChosenDevice() { return Chosen(); }
+
 void OpenConnection() {
-    if (FT_Open(kBoardDeviceIndex, &deviceHandle) != FT_OK) ShowMessage("Error: Could not open a device");
+    if (OpenChosen(&deviceHandle) != FT_OK) ShowMessage("Error: Could not open a device");
     FT_SetTimeouts(deviceHandle, kTimeoutMs, kTimeoutMs);
 }
 
@@ -61,8 +81,13 @@ int SendCommand(const std::uint8_t* payload, std::size_t length) {
 FT_STATUS ReadReply(std::uint8_t* buffer, DWORD count) {
     DWORD got = 0;
     const FT_STATUS status = FT_Read(deviceHandle, buffer, count, &got);
+    Reply().assign(buffer, buffer + (status == FT_OK ? got : 0));
     if (status != FT_OK) return status;
     return got == count ? FT_OK : FT_IO_ERROR;
 }
+
+const std::vector<std::uint8_t>& LastReply() { return Reply(); }
+
+void ForgetReply() { Reply().clear(); }
 
 }  // namespace board

@@ -3,10 +3,12 @@
 // exchange every command shares: send a frame, wait for the one-byte
 // acknowledgement.
 
+#include "driver/device_selector.h"
 #include "driver/ft_driver.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace board {
 
@@ -17,9 +19,28 @@ inline constexpr std::uint8_t ACK_BYTE = 0x55;
 // Null until OpenConnection has run; only FT_Open sets it.
 extern FT_HANDLE deviceHandle;
 
-// Opens driver device 1 and sets 200 ms time-outs; a failed open is shown to
-// the operator once and every later command then fails.
+// Opens the chosen device (driver device 1 unless the program chose another)
+// and sets 200 ms time-outs; a failed open is shown to the operator once and
+// every later command then fails.
 void OpenConnection();
+
+// The program chooses once, at start-up, before OpenConnection.
+void ChooseDevice(const driver::DeviceSelector& selector);
+const driver::DeviceSelector& ChosenDevice();
+
+// For tests: chooses for its own lifetime, then puts the previous choice back.
+class ScopedDeviceChoice {
+public:
+    explicit ScopedDeviceChoice(const driver::DeviceSelector& selector) : previous_(ChosenDevice()) {
+        ChooseDevice(selector);
+    }
+    ~ScopedDeviceChoice() { ChooseDevice(previous_); }
+    ScopedDeviceChoice(const ScopedDeviceChoice&) = delete;
+    ScopedDeviceChoice& operator=(const ScopedDeviceChoice&) = delete;
+
+private:
+    driver::DeviceSelector previous_;
+};
 
 // Returns 1 when the board acknowledged the frame with ACK_BYTE, 0 otherwise.
 // Shows "Timeout occurred" when no acknowledgement came at all.
@@ -28,5 +49,10 @@ int SendCommand(const std::uint8_t* payload, std::size_t length);
 // Reads exactly `count` reply bytes. A reply that stops short within the
 // time-out is a failure too: its missing bytes must not be decoded.
 FT_STATUS ReadReply(std::uint8_t* buffer, DWORD count);
+
+// The bytes the last ReadReply got, however few, for records of what the
+// board answered; ForgetReply empties them before an operation.
+const std::vector<std::uint8_t>& LastReply();
+void ForgetReply();
 
 }  // namespace board

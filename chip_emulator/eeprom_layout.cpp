@@ -58,22 +58,23 @@ EepromBytes BytesOf(const EepromWords& words) {
     return bytes;
 }
 
-EepromWords FactoryImage() {
+EepromWords FactoryImage(const ChipType& type, const std::string& serial) {
     Bytes bytes{};
     bytes[0x00] = 0x08;  // channel A: UART, VCP driver
     bytes[0x01] = 0x08;  // channel B: likewise
     bytes[0x02] = 0x03;  // vendor 0x0403
     bytes[0x03] = 0x04;
-    bytes[0x04] = 0x10;  // product 0x6010
-    bytes[0x05] = 0x60;
-    bytes[0x07] = 0x05;  // release 0x0500
+    bytes[0x04] = static_cast<std::uint8_t>(type.productId & 0xFF);
+    bytes[0x05] = static_cast<std::uint8_t>(type.productId >> 8);
+    bytes[0x06] = static_cast<std::uint8_t>(type.release & 0xFF);
+    bytes[0x07] = static_cast<std::uint8_t>(type.release >> 8);
     bytes[0x08] = 0x80;  // bus powered
     bytes[0x09] = 50;    // 100 mA
     bytes[0x0A] = 0x08;  // serial number used
     bytes[0x0D] = 0x02;  // USB 2.0
     std::size_t at = PutText(bytes, 0x0E, kStringsStart, "FTDI");
-    at = PutText(bytes, 0x10, at, "Dual RS232");
-    PutText(bytes, 0x12, at, "FTEMU001");
+    at = PutText(bytes, 0x10, at, std::string(type.product));
+    PutText(bytes, 0x12, at, serial);
     bytes[0x14] = 0x56;  // a 93C56
     EepromWords words = ToWords(bytes);
     words[kEepromWords - 1] = Checksum(words);

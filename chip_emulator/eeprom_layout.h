@@ -3,6 +3,8 @@
 // 16-bit words, with the identity (texts, power, serial number flag) the
 // chip then shows on USB when the image's checksum is valid.
 
+#include "chip_emulator/chip_types.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -25,9 +27,9 @@ struct EepromIdentity {
     std::uint8_t maxPower = 50;            // in 2 mA units
 };
 
-// The image a board's chip arrives with: FTDI's factory settings (both
-// channels UART with the VCP driver), serial number "FTEMU001", type 0x56.
-EepromWords FactoryImage();
+// The image a chip of `type` arrives with: FTDI's factory settings (every
+// channel UART with the VCP driver), its product string, `serial`, type 0x56.
+EepromWords FactoryImage(const ChipType& type, const std::string& serial);
 
 // What the chip takes from `words`: the image's values when its checksum is
 // valid, else the chip's built-in defaults (and no serial number).

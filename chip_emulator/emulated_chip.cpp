@@ -37,22 +37,14 @@ constexpr std::uint16_t kPurgeRx = 2;
 // CTS and DSR clear, transmitter empty: an idle FIFO channel.
 constexpr std::uint8_t kModemStatus[2] = {0x01, 0x60};
 
-constexpr int kBoardChannel = 1;
-
-// Channel requests carry the channel in the low byte of the index: 1 is A, 2 is B.
-int ChannelOf(std::uint16_t index) {
-    const int port = index & 0xFF;
-    if (port == 0 || port == 1) return 0;
-    if (port == 2) return 1;
-    return -1;
-}
-
 }  // namespace
 
-EmulatedChip::EmulatedChip(const sim::BoardSettings& board, const ChipOptions& options)
-    : options_(options),
-      eeprom_(FactoryImage()),
-      claims_(options.claimBusy, options.driverStuck),
+EmulatedChip::EmulatedChip(const ChipSlot& slot, const sim::BoardSettings& board, const ChipOptions& options,
+                           std::string lockPath)
+    : type_(*slot.type),
+      options_(options),
+      eeprom_(FactoryImage(*slot.type, slot.serial)),
+      claims_(options.claimBusy, options.driverStuck, std::move(lockPath)),
       board_(board) {
     if (options.blankEeprom) eeprom_.fill(0xFFFF);
     identity_ = ReadIdentity(eeprom_);
@@ -66,6 +58,14 @@ void EmulatedChip::NoteControlTimeout(unsigned int ms) {
         return;
     }
     if (shortestControlTimeoutMs_ == 0 || ms < shortestControlTimeoutMs_) shortestControlTimeoutMs_ = ms;
+}
+
+// Channel requests carry the channel in the low byte of the index: 1 is A,
+// 2 is B, and so on; 0 is A too.
+int EmulatedChip::ChannelOf(std::uint16_t index) const {
+    const int port = index & 0xFF;
+    if (port == 0) return 0;
+    return port <= type_.channels ? port - 1 : -1;
 }
 
 int EmulatedChip::Control(std::uint8_t requestType, std::uint8_t request, std::uint16_t value, std::uint16_t index,
@@ -136,7 +136,7 @@ int EmulatedChip::VendorIn(std::uint8_t request, std::uint16_t index, std::uint8
 
 int EmulatedChip::BulkOut(int channel, const std::uint8_t* data, int length) {
     if (!present_) return LIBUSB_ERROR_NO_DEVICE;
-    if (channel != kBoardChannel) return length;  // nothing listens on channel A
+    if (!HasBoard(channel)) return length;  // nothing listens there
     // write=refuse: the board takes nothing, so the transfer runs out of time.
     if (board_.Spec().refuseWrite) return LIBUSB_ERROR_TIMEOUT;
     board_.Receive(data, static_cast<std::size_t>(length));
@@ -153,7 +153,7 @@ int EmulatedChip::BulkIn(int channel, std::uint8_t* data, int length) {
         std::uint8_t* packet = data + filled;
         std::copy(std::begin(kModemStatus), std::end(kModemStatus), packet);
         const std::size_t payload =
-            channel == kBoardChannel ? board_.Take(packet + 2, kPacketSize - 2) : 0;
+            HasBoard(channel) ? board_.Take(packet + 2, kPacketSize - 2) : 0;
         filled += 2 + static_cast<int>(payload);
         if (payload < kPacketSize - 2) break;
     }
@@ -161,7 +161,7 @@ int EmulatedChip::BulkIn(int channel, std::uint8_t* data, int length) {
 }
 
 void EmulatedChip::DiscardOutput(int channel) {
-    if (channel == kBoardChannel) board_.DiscardOutput();
+    if (HasBoard(channel)) board_.DiscardOutput();
 }
 
 }  // namespace chip_emulator

@@ -1,11 +1,13 @@
 #pragma once
-// An FT2232D as libusb sees it: descriptors, the vendor control requests
-// libftdi sends (reset, purge, latency timer, bit mode, modem status, EEPROM
-// read, write and erase), bulk OUT into a channel and bulk IN out of it, with
-// the two modem-status bytes at the start of every packet. Channel B has the
-// simulated board behind it; nothing is connected to channel A.
+// An FTDI chip of one of the emulated types as libusb sees it: descriptors,
+// the vendor control requests libftdi sends (reset, purge, latency timer, bit
+// mode, modem status, EEPROM read, write and erase), bulk OUT into a channel
+// and bulk IN out of it, with the two modem-status bytes at the start of
+// every packet. The simulated board sits behind the type's board channel
+// (channel B of a dual chip); nothing is connected to the other channels.
 
 #include "chip_emulator/chip_options.h"
+#include "chip_emulator/chip_types.h"
 #include "chip_emulator/eeprom_layout.h"
 #include "chip_emulator/interface_claims.h"
 #include "chip_emulator/libusb_api.h"
@@ -18,8 +20,12 @@ namespace chip_emulator {
 
 class EmulatedChip {
 public:
-    EmulatedChip(const sim::BoardSettings& board, const ChipOptions& options);
+    // `lockPath`: where its claims are shared with other processes (see
+    // InterfaceClaims); empty: not shared.
+    EmulatedChip(const ChipSlot& slot, const sim::BoardSettings& board, const ChipOptions& options,
+                 std::string lockPath = {});
 
+    const ChipType& Type() const { return type_; }
     bool Present() const { return present_; }
     void Unplug() { present_ = false; }
 
@@ -53,7 +59,10 @@ private:
     int VendorOut(std::uint8_t request, std::uint16_t value, std::uint16_t index);
     int VendorIn(std::uint8_t request, std::uint16_t index, std::uint8_t* data, std::uint16_t length);
     void DiscardOutput(int channel);
+    int ChannelOf(std::uint16_t index) const;
+    bool HasBoard(int channel) const { return channel == type_.boardChannel; }
 
+    const ChipType& type_;
     ChipOptions options_;
     EepromWords eeprom_;
     EepromIdentity identity_;

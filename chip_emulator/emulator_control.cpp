@@ -11,7 +11,7 @@
 namespace {
 
 chip_emulator::EmulatedChip* Plugged() {
-    libusb_device* device = chip_emulator::PluggedDevice();
+    libusb_device* device = chip_emulator::BoardDevice();
     return device != nullptr ? device->chip.get() : nullptr;
 }
 
@@ -22,11 +22,21 @@ size_t CopyOut(const std::vector<unsigned char>& bytes, unsigned char* buffer, s
 
 }  // namespace
 
-int quillane_emulator_plug(const char* boardSpec, const char* chipOptions) {
+namespace {
+
+std::string_view Text(const char* text) { return text != nullptr ? text : ""; }
+
+}  // namespace
+
+int quillane_emulator_plug_chips(const char* chips, const char* boardSpec, const char* chipOptions) {
     std::string error;
-    if (chip_emulator::Plug(boardSpec != nullptr ? boardSpec : "", chipOptions != nullptr ? chipOptions : "", error)) return 0;
+    if (chip_emulator::Plug(Text(chips), Text(boardSpec), Text(chipOptions), error)) return 0;
     std::fprintf(stderr, "quillane chip emulator: %s\n", error.c_str());
     return -1;
+}
+
+int quillane_emulator_plug(const char* boardSpec, const char* chipOptions) {
+    return quillane_emulator_plug_chips(nullptr, boardSpec, chipOptions);
 }
 
 void quillane_emulator_unplug(void) { chip_emulator::Unplug(); }

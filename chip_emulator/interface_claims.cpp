@@ -2,10 +2,39 @@
 
 #include "chip_emulator/libusb_api.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace chip_emulator {
 
-InterfaceClaims::InterfaceClaims(bool heldElsewhere, bool driverStuck)
-    : heldElsewhere_(heldElsewhere), driverStuck_(driverStuck) {}
+InterfaceClaims::InterfaceClaims(bool heldElsewhere, bool driverStuck, std::string lockPath)
+    : heldElsewhere_(heldElsewhere), driverStuck_(driverStuck), lockPath_(std::move(lockPath)) {}
+
+InterfaceClaims::~InterfaceClaims() {
+    for (Interface& interface : interfaces_) Unlock(interface);
+}
+
+// flock() locks belong to the open file, so the kernel drops them when a
+// process ends, as it drops a dead process's USB claims.
+bool InterfaceClaims::LockAcrossProcesses(int interface) {
+    if (lockPath_.empty()) return true;
+    const std::string path = lockPath_ + "-" + std::to_string(interface) + ".lock";
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return false;
+    }
+    interfaces_[interface].lockFd = fd;
+    return true;
+}
+
+void InterfaceClaims::Unlock(Interface& interface) {
+    if (interface.lockFd < 0) return;
+    ::close(interface.lockFd);
+    interface.lockFd = -1;
+}
 
 int InterfaceClaims::DetachKernelDriver(int interface) {
     if (!Exists(interface) || !interfaces_[interface].kernelDriver) return LIBUSB_ERROR_NOT_FOUND;
@@ -19,8 +48,9 @@ int InterfaceClaims::Claim(int interface, const void* owner, bool autoDetach) {
     Interface& claimed = interfaces_[interface];
     if (claimed.owner == owner) return LIBUSB_SUCCESS;
     if (heldElsewhere_ || claimed.owner != nullptr) return LIBUSB_ERROR_BUSY;
+    if (claimed.kernelDriver && (!autoDetach || driverStuck_)) return LIBUSB_ERROR_BUSY;
+    if (!LockAcrossProcesses(interface)) return LIBUSB_ERROR_BUSY;
     if (claimed.kernelDriver) {
-        if (!autoDetach || driverStuck_) return LIBUSB_ERROR_BUSY;
         claimed.kernelDriver = false;
         claimed.rebindOnRelease = true;
     }
@@ -32,6 +62,7 @@ int InterfaceClaims::Release(int interface, const void* owner) {
     if (!Exists(interface) || interfaces_[interface].owner != owner) return LIBUSB_ERROR_NOT_FOUND;
     Interface& released = interfaces_[interface];
     released.owner = nullptr;
+    Unlock(released);
     if (released.rebindOnRelease) released.kernelDriver = true;
     released.rebindOnRelease = false;
     return LIBUSB_SUCCESS;
@@ -43,6 +74,7 @@ void InterfaceClaims::ReleaseAll(const void* owner) {
         if (interface.owner != owner) continue;
         interface.owner = nullptr;
         interface.rebindOnRelease = false;
+        Unlock(interface);
     }
 }
 

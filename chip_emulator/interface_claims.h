@@ -1,9 +1,12 @@
 #pragma once
 // Who holds each of the chip's two interfaces: the kernel's serial driver
 // (bound to both when the chip is plugged in) or one libusb handle, with
-// libusb's rules for detaching the driver, claiming and releasing.
+// libusb's rules for detaching the driver, claiming and releasing. With a
+// lock path, claims are also seen by other processes that emulate the same
+// bus (see usb_bus.h): a channel one of them holds is busy for the others.
 
 #include <array>
+#include <string>
 
 namespace chip_emulator {
 
@@ -11,7 +14,11 @@ class InterfaceClaims {
 public:
     // `heldElsewhere`: another program has claimed both interfaces.
     // `driverStuck`: the kernel's driver refuses to be detached.
-    InterfaceClaims(bool heldElsewhere, bool driverStuck);
+    // `lockPath`: the start of the lock files' names; empty: this process only.
+    InterfaceClaims(bool heldElsewhere, bool driverStuck, std::string lockPath = {});
+    ~InterfaceClaims();
+    InterfaceClaims(const InterfaceClaims&) = delete;
+    InterfaceClaims& operator=(const InterfaceClaims&) = delete;
 
     // libusb result codes.
     int DetachKernelDriver(int interface);
@@ -28,13 +35,18 @@ private:
         const void* owner = nullptr;
         bool kernelDriver = true;
         bool rebindOnRelease = false;  // detached by the claim, with auto-detach on
+        int lockFd = -1;               // held while claimed, when shared with other processes
     };
 
     static bool Exists(int interface) { return interface >= 0 && interface < 2; }
+    // False when another process holds the interface.
+    bool LockAcrossProcesses(int interface);
+    void Unlock(Interface& interface);
 
     std::array<Interface, 2> interfaces_;
     bool heldElsewhere_;
     bool driverStuck_;
+    std::string lockPath_;
 };
 
 }  // namespace chip_emulator

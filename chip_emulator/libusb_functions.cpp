@@ -25,11 +25,13 @@ int libusb_init(libusb_context** context) {
 void libusb_exit(libusb_context* context) { delete context; }
 
 ssize_t libusb_get_device_list(libusb_context*, libusb_device*** list) {
-    libusb_device* device = chip_emulator::PluggedDevice();
-    *list = new libusb_device*[2]{device, nullptr};
-    if (device == nullptr) return 0;
-    chip_emulator::Reference(device);
-    return 1;
+    const std::vector<libusb_device*>& devices = chip_emulator::PluggedDevices();
+    *list = new libusb_device*[devices.size() + 1]{};
+    for (std::size_t i = 0; i < devices.size(); ++i) {
+        chip_emulator::Reference(devices[i]);
+        (*list)[i] = devices[i];
+    }
+    return static_cast<ssize_t>(devices.size());
 }
 
 void libusb_free_device_list(libusb_device** list, int unreferenceDevices) {
@@ -52,13 +54,13 @@ void libusb_unref_device(libusb_device* device) {
 // Descriptors are the ones read when the chip was plugged in, so they can
 // still be read once it is gone, as with libusb.
 int libusb_get_device_descriptor(libusb_device* device, libusb_device_descriptor* descriptor) {
-    *descriptor = chip_emulator::DeviceDescriptor(device->chip->Identity());
+    *descriptor = chip_emulator::DeviceDescriptor(device->chip->Type(), device->chip->Identity());
     return LIBUSB_SUCCESS;
 }
 
 int libusb_get_config_descriptor(libusb_device* device, uint8_t index, libusb_config_descriptor** config) {
     if (index != 0) return LIBUSB_ERROR_NOT_FOUND;
-    *config = chip_emulator::NewConfigDescriptor(device->chip->Identity());
+    *config = chip_emulator::NewConfigDescriptor(device->chip->Type(), device->chip->Identity());
     return LIBUSB_SUCCESS;
 }
 
@@ -69,6 +71,15 @@ void libusb_free_config_descriptor(libusb_config_descriptor* config) {
 uint8_t libusb_get_bus_number(libusb_device* device) { return device->bus; }
 
 uint8_t libusb_get_device_address(libusb_device* device) { return device->address; }
+
+// Every emulated chip sits on a port of the root hub.
+uint8_t libusb_get_port_number(libusb_device* device) { return device->port; }
+
+int libusb_get_port_numbers(libusb_device* device, uint8_t* ports, int length) {
+    if (length < 1) return LIBUSB_ERROR_OVERFLOW;
+    ports[0] = device->port;
+    return 1;
+}
 
 int libusb_open(libusb_device* device, libusb_device_handle** handle) {
     chip_emulator::EmulatedChip& chip = *device->chip;

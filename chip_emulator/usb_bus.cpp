@@ -6,16 +6,21 @@
 namespace chip_emulator {
 namespace {
 
+std::string_view Environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
 class Bus {
 public:
     ~Bus() { Unplug(); }
 
-    libusb_device* Device() {
+    const std::vector<libusb_device*>& Devices() {
         StartFromEnvironment();
-        return device_;
+        return devices_;
     }
 
-    bool Plug(std::string_view boardText, std::string_view chipText, std::string& error) {
+    bool Plug(std::string_view chipList, std::string_view boardText, std::string_view chipText, std::string& error) {
         started_ = true;
         const common::Result<sim::BoardSettings> board = sim::ParseBoardSettings(boardText);
         if (!board) {
@@ -24,33 +29,48 @@ public:
         }
         ChipOptions options;
         if (!ParseChipOptions(chipText, options, error)) return false;
+        std::vector<ChipSlot> chips;
+        if (!ParseChipList(chipList.empty() ? kDefaultChips : chipList, chips, error)) return false;
         Unplug();
         if (board->absent) return true;
-        device_ = new libusb_device{};
-        device_->chip = std::make_shared<EmulatedChip>(*board, options);
-        device_->address = nextAddress_++;  // a re-plugged chip gets a new address, as on a real bus
+        for (const ChipSlot& slot : chips) PlugIn(slot, *board, options);
         return true;
     }
 
     void Unplug() {
         started_ = true;
-        if (device_ == nullptr) return;
-        device_->chip->Unplug();
-        Unreference(device_);
-        device_ = nullptr;
+        for (libusb_device* device : devices_) {
+            device->chip->Unplug();
+            Unreference(device);
+        }
+        devices_.clear();
     }
 
 private:
+    void PlugIn(const ChipSlot& slot, const sim::BoardSettings& board, const ChipOptions& options) {
+        auto* device = new libusb_device{};
+        device->port = static_cast<std::uint8_t>(devices_.size() + 1);
+        device->address = nextAddress_++;  // a re-plugged chip gets a new address, as on a real bus
+        device->chip = std::make_shared<EmulatedChip>(slot, board, options, LockPath(*device));
+        devices_.push_back(device);
+    }
+
+    // Named after the socket, as the kernel knows a device by its port path.
+    static std::string LockPath(const libusb_device& device) {
+        const std::string_view directory = Environment("QUILLANE_EMULATED_CLAIMS");
+        if (directory.empty()) return {};
+        return std::string(directory) + "/usb" + std::to_string(device.bus) + "-" + std::to_string(device.port);
+    }
+
     void StartFromEnvironment() {
         if (started_) return;
-        const char* board = std::getenv("QUILLANE_EMULATED_BOARD");
-        const char* chip = std::getenv("QUILLANE_EMULATED_CHIP");
         std::string error;
-        if (!Plug(board != nullptr ? board : "", chip != nullptr ? chip : "", error))
+        if (!Plug(Environment("QUILLANE_EMULATED_CHIPS"), Environment("QUILLANE_EMULATED_BOARD"),
+                  Environment("QUILLANE_EMULATED_CHIP"), error))
             std::fprintf(stderr, "quillane chip emulator: %s\n", error.c_str());
     }
 
-    libusb_device* device_ = nullptr;
+    std::vector<libusb_device*> devices_;
     std::uint8_t nextAddress_ = 2;
     bool started_ = false;
 };
@@ -62,10 +82,17 @@ Bus& TheBus() {
 
 }  // namespace
 
-libusb_device* PluggedDevice() { return TheBus().Device(); }
+const std::vector<libusb_device*>& PluggedDevices() { return TheBus().Devices(); }
 
-bool Plug(std::string_view boardSpec, std::string_view chipOptions, std::string& error) {
-    return TheBus().Plug(boardSpec, chipOptions, error);
+libusb_device* BoardDevice() {
+    for (libusb_device* device : PluggedDevices()) {
+        if (device->chip->Type().boardChannel >= 0) return device;
+    }
+    return nullptr;
+}
+
+bool Plug(std::string_view chips, std::string_view boardSpec, std::string_view chipOptions, std::string& error) {
+    return TheBus().Plug(chips, boardSpec, chipOptions, error);
 }
 
 void Unplug() { TheBus().Unplug(); }

@@ -1,8 +1,17 @@
 #pragma once
-// The one USB port the emulated chip plugs into, and libusb's objects for
-// it. The chip plugged in first is set by the environment:
-// QUILLANE_EMULATED_BOARD holds the simulated board's key=value text
-// (`absent`: no chip at all), QUILLANE_EMULATED_CHIP the chip options.
+// The emulated USB bus: bus 1, its chips plugged into ports 1, 2, 3, ... and
+// libusb's objects for them. What is plugged in first is set by the
+// environment:
+//   QUILLANE_EMULATED_CHIPS   the chips, TYPE:SERIAL[,TYPE:SERIAL...] in port
+//                             order (chip_types.h); default ft2232d:FTEMU001
+//   QUILLANE_EMULATED_BOARD   the simulated board's key=value text, for the
+//                             board behind every dual chip (`absent`: no
+//                             chips at all)
+//   QUILLANE_EMULATED_CHIP    the chip options, for every chip
+//   QUILLANE_EMULATED_CLAIMS  a directory shared by processes that emulate
+//                             one bus: a channel claimed in one of them is
+//                             busy in the others; unset: claims stay in the
+//                             process
 // Tests plug and unplug through the emulator's controls instead.
 
 #include "chip_emulator/emulated_chip.h"
@@ -10,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct libusb_context {};
 
@@ -18,6 +28,7 @@ struct libusb_device {
     int references = 1;
     std::shared_ptr<chip_emulator::EmulatedChip> chip;
     std::uint8_t bus = 1;
+    std::uint8_t port = 0;  // on the root hub
     std::uint8_t address = 0;
 };
 
@@ -28,12 +39,15 @@ struct libusb_device_handle {
 
 namespace chip_emulator {
 
-// Null when nothing is plugged in.
-libusb_device* PluggedDevice();
+// In port order; empty when nothing is plugged in.
+const std::vector<libusb_device*>& PluggedDevices();
+// The first chip with the simulated board behind it, or null.
+libusb_device* BoardDevice();
 
-// Unplugs whatever is plugged in and plugs in a fresh chip (none when the
-// board text says `absent`), or returns false with `error` naming a bad item.
-bool Plug(std::string_view boardSpec, std::string_view chipOptions, std::string& error);
+// Unplugs everything and plugs in fresh chips as `chips` lists them (none
+// when the board text says `absent`), or returns false with `error` naming
+// a bad item.
+bool Plug(std::string_view chips, std::string_view boardSpec, std::string_view chipOptions, std::string& error);
 void Unplug();
 
 void Reference(libusb_device* device);

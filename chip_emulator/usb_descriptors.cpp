@@ -1,17 +1,19 @@
 #include "chip_emulator/usb_descriptors.h"
 
+#include <algorithm>
+
 namespace chip_emulator {
 namespace {
 
-constexpr int kInterfaces = 2;
+constexpr int kMaxInterfaces = 4;
 
 // One allocation for the configuration and everything it points to; the
 // configuration comes first, so its address is the block's.
 struct ConfigBlock {
     libusb_config_descriptor config;
-    libusb_interface interfaces[kInterfaces];
-    libusb_interface_descriptor settings[kInterfaces];
-    libusb_endpoint_descriptor endpoints[kInterfaces][2];
+    libusb_interface interfaces[kMaxInterfaces];
+    libusb_interface_descriptor settings[kMaxInterfaces];
+    libusb_endpoint_descriptor endpoints[kMaxInterfaces][2];
 };
 
 libusb_endpoint_descriptor Endpoint(std::uint8_t address) {
@@ -26,15 +28,15 @@ libusb_endpoint_descriptor Endpoint(std::uint8_t address) {
 
 }  // namespace
 
-libusb_device_descriptor DeviceDescriptor(const EepromIdentity& identity) {
+libusb_device_descriptor DeviceDescriptor(const ChipType& type, const EepromIdentity& identity) {
     libusb_device_descriptor device{};
     device.bLength = LIBUSB_DT_DEVICE_SIZE;
     device.bDescriptorType = LIBUSB_DT_DEVICE;
     device.bcdUSB = 0x0200;
     device.bMaxPacketSize0 = 8;
     device.idVendor = 0x0403;
-    device.idProduct = 0x6010;
-    device.bcdDevice = 0x0500;
+    device.idProduct = type.productId;
+    device.bcdDevice = type.release;
     device.iManufacturer = kManufacturerString;
     device.iProduct = kProductString;
     device.iSerialNumber = identity.hasSerial ? kSerialString : 0;
@@ -42,18 +44,19 @@ libusb_device_descriptor DeviceDescriptor(const EepromIdentity& identity) {
     return device;
 }
 
-libusb_config_descriptor* NewConfigDescriptor(const EepromIdentity& identity) {
+libusb_config_descriptor* NewConfigDescriptor(const ChipType& type, const EepromIdentity& identity) {
+    const int interfaces = std::min(type.channels, kMaxInterfaces);
     auto* block = new ConfigBlock{};
     libusb_config_descriptor& config = block->config;
     config.bLength = LIBUSB_DT_CONFIG_SIZE;
     config.bDescriptorType = LIBUSB_DT_CONFIG;
-    config.bNumInterfaces = kInterfaces;
+    config.bNumInterfaces = static_cast<std::uint8_t>(interfaces);
     config.bConfigurationValue = 1;
     config.bmAttributes = identity.configAttributes;
     config.MaxPower = identity.maxPower;
     config.interface = block->interfaces;
-    for (int i = 0; i < kInterfaces; ++i) {
-        // Channel A: IN 0x81, OUT 0x02; channel B: IN 0x83, OUT 0x04.
+    for (int i = 0; i < interfaces; ++i) {
+        // Channel A: IN 0x81, OUT 0x02; channel B: IN 0x83, OUT 0x04; and so on.
         block->endpoints[i][0] = Endpoint(static_cast<std::uint8_t>(LIBUSB_ENDPOINT_IN | (2 * i + 1)));
         block->endpoints[i][1] = Endpoint(static_cast<std::uint8_t>(LIBUSB_ENDPOINT_OUT | (2 * i + 2)));
         libusb_interface_descriptor& setting = block->settings[i];

@@ -21,6 +21,8 @@ struct DeviceInfo {
     char channel = 'A';       // 'A', 'B', ...
     std::string serialNumber;
     std::string description;
+    std::string portPath;     // the USB port path, as Linux names it: "1-2.3"
+    bool readable = true;     // false: its descriptors could not be read (access denied)
 };
 
 class DriverBackend {

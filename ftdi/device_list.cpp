@@ -41,9 +41,19 @@ int CountChannels(libusb_device* device) {
     return channels;
 }
 
+// Bus number, then the ports from the root hub down: "1-2.3".
+std::string PortPath(libusb_device* device) {
+    std::uint8_t ports[8] = {};
+    const int depth = libusb_get_port_numbers(device, ports, sizeof ports);
+    std::string path = std::to_string(libusb_get_bus_number(device));
+    for (int i = 0; i < depth; ++i) path += (i == 0 ? "-" : ".") + std::to_string(ports[i]);
+    return path;
+}
+
 struct ChipStrings {
     std::string description;
     std::string serialNumber;
+    bool readable = true;
 };
 
 // libftdi opens the device for this without claiming any channel. A chip
@@ -54,11 +64,10 @@ ChipStrings ReadStrings(ftdi_context* context, const ChannelSlot& slot, int inde
     const int status = ftdi_usb_get_strings(context, slot.device, nullptr, 0, description, sizeof description, serial,
                                             sizeof serial);
     constexpr int kOpenFailed = -4;
-    if (status == kOpenFailed) {
-        ReportError("cannot read the description of " + DescribeChannel(slot, index) + ": " +
-                    LibftdiError(context, status) + "; " + OpenFailureAdvice(status));
-    }
-    return {description, serial};
+    if (status != kOpenFailed) return {description, serial};
+    ReportError("cannot read the description of " + DescribeChannel(slot, index) + ": " +
+                LibftdiError(context, status) + "; " + OpenFailureAdvice(status));
+    return {description, serial, false};
 }
 
 }  // namespace
@@ -76,7 +85,7 @@ void DeviceList::AddChip(libusb_device* device) {
     const int channels = CountChannels(device);
     for (int channel = 0; channel < channels; ++channel) {
         channels_.push_back({device, channel, ChipName(descriptor.bcdDevice), libusb_get_bus_number(device),
-                             libusb_get_device_address(device)});
+                             libusb_get_device_address(device), PortPath(device)});
     }
 }
 
@@ -102,7 +111,7 @@ std::vector<driver::DeviceInfo> ListDevices() {
         const int index = static_cast<int>(devices.size());
         if (slot.channel == 0) strings = ReadStrings(context.get(), slot, index);
         devices.push_back({index, slot.chip, static_cast<char>('A' + slot.channel), strings.serialNumber,
-                           strings.description});
+                           strings.description, slot.portPath, strings.readable});
     }
     return devices;
 }

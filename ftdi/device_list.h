@@ -20,6 +20,7 @@ struct ChannelSlot {
     std::string chip;                 // e.g. "FT2232C/D"
     int bus = 0;
     int address = 0;
+    std::string portPath;             // "1-2.3", as Linux names the socket
 };
 
 class DeviceList {

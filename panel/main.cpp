@@ -4,8 +4,8 @@
 #include "board/connection.h"
 #include "ftdi/real_backend.h"
 #include "panel/command_line.h"
-#include "panel/device_table.h"
 #include "panel/panel_app.h"
+#include "records/device_table.h"
 #include "res/version_record.h"
 #include "sim/simulated_backend.h"
 
@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
     driver::InstallBackend(Backend(commandLine));
     if (commandLine.action == panel::Action::ListDevices) {
         const std::string list =
-            panel::FormatDeviceList(driver::InstalledBackend()->ListDevices(), board::kBoardDeviceIndex);
+            records::FormatDeviceList(driver::InstalledBackend()->ListDevices(), board::ChosenDevice(), "quillane");
         std::fputs(list.c_str(), stdout);
         return 0;
     }

@@ -7,6 +7,8 @@ packages=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libftdi1-dev libusb-1.0-0-dev
+  libcli11-dev nlohmann-json3-dev      # quillane-cli: its options and its JSON records
+  hyperfine                            # bench/cli_speed.sh
   qt6-base-dev fonts-liberation        # the panel; Liberation Sans stands in for MS Sans Serif
   xvfb xauth twm xdotool imagemagick   # scripts/screenshot.sh
   xfonts-base fonts-urw-base35         # the fonts twm draws its title bars with

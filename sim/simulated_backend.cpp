@@ -28,8 +28,8 @@ SimulatedBackend::SimulatedBackend(BoardSettings spec) : board_(spec) { channels
 std::vector<driver::DeviceInfo> SimulatedBackend::ListDevices() {
     if (board_.Spec().absent) return {};
     return {
-        {0, "FT2232D", 'A', "SIM0001A", "Torvane-2C A"},
-        {1, "FT2232D", 'B', "SIM0001B", "Torvane-2C B"},
+        {0, "FT2232D", 'A', "SIM0001", "Torvane-2C A", "1-1"},
+        {1, "FT2232D", 'B', "SIM0001", "Torvane-2C B", "1-1"},
     };
 }
 

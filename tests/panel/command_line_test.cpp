@@ -2,7 +2,7 @@
 // itself run as the operator runs it.
 
 #include "panel/command_line.h"
-#include "panel/device_table.h"
+#include "records/device_table.h"
 
 #include <QProcess>
 #include <QtTest>
@@ -94,15 +94,15 @@ private slots:
         QTest::addColumn<std::vector<driver::DeviceInfo>>("devices");
         QTest::addColumn<QString>("expected");
         QTest::newRow("dual-channel chip")
-            << std::vector<driver::DeviceInfo>{{0, "FT2232D", 'A', "SIM0001A", "Torvane-2C A"},
-                                               {1, "FT2232D", 'B', "SIM0001B", "Torvane-2C B"}}
-            << "index  chip     channel  serial    description\n"
-               "0      FT2232D  A        SIM0001A  Torvane-2C A\n"
-               "1      FT2232D  B        SIM0001B  Torvane-2C B  <- quillane opens this one\n";
+            << std::vector<driver::DeviceInfo>{{0, "FT2232D", 'A', "SIM0001", "Torvane-2C A", "1-1", true},
+                                               {1, "FT2232D", 'B', "SIM0001", "Torvane-2C B", "1-1", true}}
+            << "index  chip     channel  serial   port     description\n"
+               "0      FT2232D  A        SIM0001  usb:1-1  Torvane-2C A\n"
+               "1      FT2232D  B        SIM0001  usb:1-1  Torvane-2C B  <- quillane opens this one\n";
         QTest::newRow("one channel only")
-            << std::vector<driver::DeviceInfo>{{0, "FT232R", 'A', "A1", "Cable"}}
-            << "index  chip    channel  serial  description\n"
-               "0      FT232R  A        A1      Cable\n"
+            << std::vector<driver::DeviceInfo>{{0, "FT232R", 'A', "A1", "Cable", "3-1.4", true}}
+            << "index  chip    channel  serial  port       description\n"
+               "0      FT232R  A        A1      usb:3-1.4  Cable\n"
                "No device at index 1: quillane will fail to open the board.\n";
         QTest::newRow("none") << std::vector<driver::DeviceInfo>{}
                               << "No devices found.\n"
@@ -111,7 +111,7 @@ private slots:
     void deviceList() {
         QFETCH(std::vector<driver::DeviceInfo>, devices);
         QFETCH(QString, expected);
-        QCOMPARE(QString::fromStdString(panel::FormatDeviceList(devices, 1)), expected);
+        QCOMPARE(QString::fromStdString(records::FormatDeviceList(devices, driver::AtIndex(1), "quillane")), expected);
     }
 
     void versionPrintsTheVersionRecord() {

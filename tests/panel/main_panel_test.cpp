@@ -4,7 +4,7 @@
 #include "dialog/dialog_units.h"
 #include "dialog/help_engine.h"
 #include "dialog/module_names.h"
-#include "modal_answer.h"
+#include "support/modal_answer.h"
 #include "panel/minimised_icon.h"
 #include "panel_harness.h"
 #include "res/dialog_templates.h"

@@ -2,7 +2,7 @@
 // however the panel is closed, and the operator message it hosts.
 
 #include "board/operator_message.h"
-#include "modal_answer.h"
+#include "support/modal_answer.h"
 #include "panel_harness.h"
 
 #include <QtTest>

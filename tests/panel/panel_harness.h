@@ -4,10 +4,10 @@
 // message and every message box answered and recorded in order.
 
 #include "dialog/message_box.h"
-#include "fake_clock.h"
-#include "probed_backend.h"
-#include "scoped_notices.h"
-#include "scoped_state_home.h"
+#include "support/fake_clock.h"
+#include "support/probed_backend.h"
+#include "support/scoped_notices.h"
+#include "support/scoped_state_home.h"
 #include "panel/main_panel.h"
 #include "panel/panel_app.h"
 #include "res/resource_ids.h"

@@ -5,10 +5,10 @@
 
 #include "board/connection.h"
 #include "board/operator_message.h"
-#include "fake_clock.h"
-#include "probed_backend.h"
-#include "scoped_notices.h"
-#include "scoped_state_home.h"
+#include "support/fake_clock.h"
+#include "support/probed_backend.h"
+#include "support/scoped_notices.h"
+#include "support/scoped_state_home.h"
 #include "sim/board_settings.h"
 
 #include <gtest/gtest.h>

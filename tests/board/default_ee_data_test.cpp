@@ -1,7 +1,7 @@
 #include "board/default_ee_data.h"
-#include "board_fixture.h"
 #include "eeprom/image_file.h"
-#include "eeprom_images.h"
+#include "support/board_fixture.h"
+#include "support/eeprom_images.h"
 
 #include <sys/stat.h>
 

@@ -2,7 +2,7 @@
 // libftdi, and reading it back with libftdi's own decoder.
 
 #include "board/default_ee_data.h"
-#include "emulated_chip_fixture.h"
+#include "support/emulated_chip_fixture.h"
 #include "ftdi/libftdi_context.h"
 
 #include <map>

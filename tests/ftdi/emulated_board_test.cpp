@@ -1,8 +1,8 @@
 // The board link end to end through libftdi and the emulated chip.
 
 #include "board/default_ee_data.h"
-#include "board_operation_cases.h"
-#include "emulated_chip_fixture.h"
+#include "support/board_operation_cases.h"
+#include "support/emulated_chip_fixture.h"
 
 #include <chrono>
 

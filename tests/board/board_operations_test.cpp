@@ -1,5 +1,5 @@
-#include "board_fixture.h"
-#include "board_operation_cases.h"
+#include "support/board_fixture.h"
+#include "support/board_operation_cases.h"
 
 #include <functional>
 #include <optional>

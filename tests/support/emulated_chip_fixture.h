@@ -3,7 +3,7 @@
 // emulated FT2232D, which the test command preloads in place of libusb. On a
 // fake clock, with operator messages and the backend's error lines recorded.
 
-#include "board_fixture.h"
+#include "support/board_fixture.h"
 #include "chip_emulator/emulator_control.h"
 #include "ftdi/real_backend.h"
 #include "ftdi/error_report.h"
@@ -23,6 +23,11 @@ public:
 
     void Plug(const std::string& board = "", const std::string& chip = "") {
         EXPECT_EQ(plug_(board.c_str(), chip.c_str()), 0) << board << " / " << chip;
+    }
+    // Several chips, as QUILLANE_EMULATED_CHIPS lists them; false when the
+    // emulator refused the list.
+    bool PlugChips(const std::string& chips, const std::string& board = "") {
+        return plugChips_(chips.c_str(), board.c_str(), "") == 0;
     }
     void Unplug() { unplug_(); }
 
@@ -47,6 +52,8 @@ private:
     }
 
     decltype(&quillane_emulator_plug) plug_ = Find<decltype(quillane_emulator_plug)>("quillane_emulator_plug");
+    decltype(&quillane_emulator_plug_chips) plugChips_ =
+        Find<decltype(quillane_emulator_plug_chips)>("quillane_emulator_plug_chips");
     decltype(&quillane_emulator_unplug) unplug_ = Find<decltype(quillane_emulator_unplug)>("quillane_emulator_unplug");
     decltype(&quillane_emulator_state) state_ = Find<decltype(quillane_emulator_state)>("quillane_emulator_state");
     decltype(&quillane_emulator_board_log) boardLog_ =

@@ -1,5 +1,5 @@
 #include "driver/ft_driver.h"
-#include "fake_clock.h"
+#include "support/fake_clock.h"
 #include "sim/simulated_backend.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "board/board_operations.h"
-#include "emulated_chip_fixture.h"
+#include "support/emulated_chip_fixture.h"
 
 #include <chrono>
 #include <memory>

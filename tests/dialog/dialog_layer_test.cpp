@@ -6,7 +6,7 @@
 #include "dialog/integer_field.h"
 #include "dialog/message_box.h"
 #include "dialog/module_names.h"
-#include "modal_answer.h"
+#include "support/modal_answer.h"
 
 #include <QFontMetricsF>
 #include <QMessageBox>

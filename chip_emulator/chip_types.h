@@ -1,0 +1,35 @@
+#pragma once
+// The FTDI chips the emulated bus can hold, one row a type, and the bus's
+// make-up as QUILLANE_EMULATED_CHIPS gives it: "TYPE:SERIAL[,TYPE:SERIAL...]",
+// the chips plugged into ports 1, 2, 3, ... of bus 1 in that order.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace chip_emulator {
+
+struct ChipType {
+    std::string_view name;     // as QUILLANE_EMULATED_CHIPS spells it
+    std::uint16_t productId;
+    std::uint16_t release;     // bcdDevice, by which libftdi tells the generations apart
+    int channels;              // interfaces of its one configuration
+    std::string_view product;  // the product string of its factory EEPROM
+    int boardChannel;          // where the simulated board is connected; -1: nothing is
+};
+
+// Null when `name` is no type of the table.
+const ChipType* FindChipType(std::string_view name);
+
+struct ChipSlot {
+    const ChipType* type = nullptr;
+    std::string serial;
+};
+
+inline constexpr std::string_view kDefaultChips = "ft2232d:FTEMU001";
+
+// The chips in port order, or false with `error` naming the bad item.
+bool ParseChipList(std::string_view text, std::vector<ChipSlot>& chips, std::string& error);
+
+}  // namespace chip_emulator

@@ -1,0 +1,45 @@
+#pragma once
+// The options that say which board a command talks to, and how: --device,
+// --simulate[=SPEC] and --trace. Every command that opens the board takes
+// them; they are checked before anything is opened (a bad one is a usage
+// error), then the board is opened as they say.
+
+#include "common/result.h"
+#include "driver/device_selector.h"
+#include "sim/board_settings.h"
+
+#include <CLI/CLI.hpp>
+
+#include <optional>
+#include <string>
+
+namespace cli {
+
+struct DeviceOptions {
+    std::string device;                   // empty: index 1
+    std::optional<std::string> simulate;  // set: the simulated board with this SPEC
+    std::string trace;                    // empty: no trace; "-": standard error
+};
+
+// Adds --device, --simulate[=SPEC] and --trace to `command`.
+void AddDeviceOptions(CLI::App& command, DeviceOptions& options);
+
+// The options checked: what to open and on which backend.
+struct DeviceChoice {
+    driver::DeviceSelector selector;
+    std::optional<sim::BoardSettings> simulatedBoard;  // empty: real chips
+    std::string trace;
+};
+
+// A usage error names the bad option.
+common::Result<DeviceChoice> CheckDeviceOptions(const DeviceOptions& options);
+
+// Installs the backend the choice names (traced when asked).
+common::Status InstallBackend(const DeviceChoice& choice);
+
+// Installs the backend and opens the board's connection; gives the device's
+// name as records show it ("FTEMU001:B"), or the one line saying why it
+// could not be opened (exit status kNoDevice).
+common::Result<std::string> OpenBoard(const DeviceChoice& choice);
+
+}  // namespace cli

@@ -1,0 +1,13 @@
+#pragma once
+// quillane-cli --list-devices: the driver's device list, the entry --device
+// (or index 1) resolves to marked; exit 1 with a hint when some chip's
+// descriptors could not be read.
+
+#include "cli/device_options.h"
+#include "records/record_format.h"
+
+namespace cli {
+
+int ListDevices(const DeviceOptions& device, records::Format format);
+
+}  // namespace cli

@@ -1,0 +1,65 @@
+// quillane-cli: the board's operations from scripts, with no display. Reads
+// its options, opens the board as they say and runs the command.
+
+#include "cli/device_options.h"
+#include "cli/error_line.h"
+#include "cli/exit_status.h"
+#include "cli/list_devices_command.h"
+#include "cli/operations_command.h"
+#include "cli/output_format.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+
+namespace cli {
+
+const char* const kExitStatusTable =
+    "Exit status:\n"
+    "  0  every operation succeeded\n"
+    "  1  at least one operation failed (the others still ran); --list-devices: some\n"
+    "     chip's descriptors could not be read\n"
+    "  2  usage: unknown option or operation, bad SPEC, selector or number, or a log\n"
+    "     file that cannot be opened (nothing was opened)\n"
+    "  3  the device could not be opened (one line on standard error says why; no\n"
+    "     operation ran)\n";
+
+}  // namespace cli
+
+int main(int argc, char** argv) {
+    CLI::App app{
+        "quillane-cli [--device=SEL] [--simulate[=SPEC]] [--format=text|json|csv]\n"
+        "             [--repeat=N] [--interval=SECONDS] [--log=FILE] [--trace=FILE] OPERATION...\n"
+        "quillane-cli --list-devices [--device=SEL] [--simulate[=SPEC]] [--format=text|json|csv]\n"
+        "quillane-cli --help | --version\n"
+        "\n"
+        "Runs the Torvane board's operations from scripts, one record per operation.\n"
+        "Without --device it opens the board at driver device index 1.",
+        "quillane-cli"};
+    app.footer(cli::kExitStatusTable);
+    app.set_version_flag("--version", "quillane-cli " QUILLANE_VERSION);
+
+    cli::DeviceOptions device;
+    cli::OperationsOptions operations;
+    records::Format format = records::Format::Text;
+    bool listDevices = false;
+    cli::AddDeviceOptions(app, device);
+    cli::AddFormatOption(app, format);
+    cli::AddOperationsOptions(app, operations);
+    app.add_flag("--list-devices", listDevices, "list the devices the driver sees and exit");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        std::fputs(app.help().c_str(), stdout);
+        return cli::kAllSucceeded;
+    } catch (const CLI::CallForVersion& version) {
+        std::printf("%s\n", version.what());
+        return cli::kAllSucceeded;
+    } catch (const CLI::ParseError& error) {
+        cli::PrintError(std::string(error.what()) + " (see --help)");
+        return cli::kUsage;
+    }
+    if (listDevices) return cli::ListDevices(device, format);
+    return cli::RunOperations(operations, device, format);
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The board operations by the names scripts give them, one row each, each
+// calling the board operation its panel button calls and giving back the
+// text the panel would show.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace records {
+
+struct Outcome {
+    bool ok = false;
+    std::string value;  // the read-out's text; empty for operations without one
+};
+
+struct Operation {
+    std::string_view name;  // e.g. "read-temp"
+    Outcome (*run)();
+};
+
+const std::vector<Operation>& Operations();
+// Null when no operation has that name.
+const Operation* FindOperation(std::string_view name);
+// "board-id, e0-high, ...", for usage lines.
+std::string OperationNames();
+
+}  // namespace records

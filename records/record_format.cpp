@@ -1,0 +1,85 @@
+#include "records/record_format.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <cstdio>
+
+namespace records {
+namespace {
+
+constexpr const char* kMessageSeparator = " | ";
+
+std::string Joined(const std::vector<std::string>& messages) {
+    std::string joined;
+    for (const std::string& message : messages) joined += (joined.empty() ? "" : kMessageSeparator) + message;
+    return joined;
+}
+
+// Pads to `width` characters, counting a UTF-8 sequence as one.
+std::string Padded(const std::string& text, std::size_t width) {
+    std::size_t characters = 0;
+    for (unsigned char c : text) characters += (c & 0xC0) != 0x80;
+    return characters >= width ? text : text + std::string(width - characters, ' ');
+}
+
+std::string Milliseconds(double ms) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", ms);
+    return text;
+}
+
+}  // namespace
+
+std::string TextLine(const Record& record) {
+    std::string line = record.time + "  " + Padded(record.device, 12) + "  " + Padded(record.operation, 16) + "  " +
+                       Padded(record.ok ? "ok" : "FAIL", 4) + "  " + Padded(Milliseconds(record.ms) + " ms", 11) +
+                       "  " + record.value;
+    if (!record.messages.empty()) line += (record.value.empty() ? "" : "  ") + Joined(record.messages);
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    return line + "\n";
+}
+
+std::string JsonLine(const Record& record) {
+    const nlohmann::ordered_json object{
+        {"time", record.time},
+        {"device", record.device},
+        {"operation", record.operation},
+        {"ok", record.ok},
+        {"value", record.value},
+        {"reply", record.reply},
+        {"messages", record.messages},
+        {"ms", std::round(record.ms * 1000) / 1000},
+    };
+    return object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+}
+
+std::string CsvField(const std::string& text) {
+    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+    std::string quoted = "\"";
+    for (char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return quoted + "\"";
+}
+
+std::string CsvHeader() { return "time,device,operation,ok,value,reply,messages,ms\r\n"; }
+
+std::string CsvRow(const Record& record) {
+    const std::string fields[] = {record.time,  record.device, record.operation, record.ok ? "true" : "false",
+                                  record.value, record.reply,  Joined(record.messages), Milliseconds(record.ms)};
+    std::string row;
+    for (const std::string& field : fields) row += (row.empty() ? "" : ",") + CsvField(field);
+    return row + "\r\n";
+}
+
+std::string Preamble(Format format) { return format == Format::Csv ? CsvHeader() : ""; }
+
+std::string FormatRecord(const Record& record, Format format) {
+    switch (format) {
+    case Format::Text: return TextLine(record);
+    case Format::Json: return JsonLine(record);
+    case Format::Csv: return CsvRow(record);
+    }
+    return {};
+}
+
+}  // namespace records

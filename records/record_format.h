@@ -1,0 +1,26 @@
+#pragma once
+// Records written out: one aligned text line for people, one JSON object a
+// line (JSON Lines), or RFC 4180 CSV rows under a header line.
+
+#include "records/record.h"
+
+#include <string>
+
+namespace records {
+
+enum class Format { Text, Json, Csv };
+
+// Each with its line end.
+std::string TextLine(const Record& record);
+std::string JsonLine(const Record& record);
+std::string CsvHeader();
+std::string CsvRow(const Record& record);
+
+// The first line a format writes before any record: the CSV header, else nothing.
+std::string Preamble(Format format);
+std::string FormatRecord(const Record& record, Format format);
+
+// One CSV field, quoted when it has to be.
+std::string CsvField(const std::string& text);
+
+}  // namespace records

@@ -1,0 +1,90 @@
+// Several chips on the emulated bus, seen through libftdi and the real-chip
+// backend: the device list in port order, and which channel an index opens.
+
+#include "board/board_operations.h"
+#include "support/emulated_chip_fixture.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct ListedChannel {
+    std::string chip;
+    char channel;
+    std::string serial;
+    std::string description;
+};
+
+struct BusCase {
+    const char* name;
+    const char* chips;
+    std::vector<ListedChannel> expected;
+};
+
+const BusCase kBusCases[] = {
+    {"default chip", "", {{"FT2232C/D", 'A', "FTEMU001", "Dual RS232"}, {"FT2232C/D", 'B', "FTEMU001", "Dual RS232"}}},
+    {"single-channel cable first",
+     "ft232r:CABLE01,ft2232d:BOARD01",
+     {{"FT232R", 'A', "CABLE01", "FT232R USB UART"},
+      {"FT2232C/D", 'A', "BOARD01", "Dual RS232"},
+      {"FT2232C/D", 'B', "BOARD01", "Dual RS232"}}},
+    {"two boards",
+     "ft2232d:BOARD01,ft2232d:BOARD02",
+     {{"FT2232C/D", 'A', "BOARD01", "Dual RS232"},
+      {"FT2232C/D", 'B', "BOARD01", "Dual RS232"},
+      {"FT2232C/D", 'A', "BOARD02", "Dual RS232"},
+      {"FT2232C/D", 'B', "BOARD02", "Dual RS232"}}},
+};
+
+}  // namespace
+
+using EmulatedBus = EmulatedChipFixture;
+
+TEST_F(EmulatedBus, ListsEveryChannelOfEveryChipInPortOrder) {
+    for (const BusCase& row : kBusCases) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(emulator.PlugChips(row.chips));
+        const std::vector<driver::DeviceInfo> devices = ftdi::MakeRealBackend()->ListDevices();
+        ASSERT_EQ(devices.size(), row.expected.size());
+        for (std::size_t i = 0; i < devices.size(); ++i) {
+            EXPECT_EQ(devices[i].index, static_cast<int>(i));
+            EXPECT_EQ(devices[i].chip, row.expected[i].chip) << i;
+            EXPECT_EQ(devices[i].channel, row.expected[i].channel) << i;
+            EXPECT_EQ(devices[i].serialNumber, row.expected[i].serial) << i;
+            EXPECT_EQ(devices[i].description, row.expected[i].description) << i;
+        }
+    }
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(EmulatedBus, RefusesABadChipList) {
+    const char* const lists[] = {"ft2232x:A1", "ft2232d", "ft2232d:", "ft2232d:A1,", "ft232r:SERIALNUMBERTOOLONG"};
+    for (const char* list : lists) EXPECT_FALSE(emulator.PlugChips(list)) << list;
+}
+
+// Index 1 is the cable's neighbour, the board's channel A, where nobody answers.
+TEST_F(EmulatedBus, ACableThatEnumeratesFirstShiftsIndexOne) {
+    ASSERT_TRUE(emulator.PlugChips("ft232r:CABLE01,ft2232d:BOARD01"));
+    messages.clear();
+    Install(ftdi::MakeRealBackend());
+    ASSERT_NE(board::deviceHandle, nullptr);
+    EXPECT_FALSE(board::MakeE0High());
+    EXPECT_TRUE(emulator.BoardLog().empty());
+    EXPECT_EQ(emulator.State().claimed[0], 1);
+    EXPECT_EQ(messages, (std::vector<std::string>{"Timeout occurred", "Torvane module not responding to commands.(125)"}));
+}
+
+// The controls watch the first board: the second chip's command never reaches it.
+TEST_F(EmulatedBus, EachDualChipHasItsOwnBoard) {
+    ASSERT_TRUE(emulator.PlugChips("ft2232d:BOARD01,ft2232d:BOARD02", "id=T2C-07"));
+    driver::InstallBackend(ftdi::MakeRealBackend());
+    board::SetMessageSink([this](std::string_view text) { messages.emplace_back(text); });
+    board::deviceHandle = nullptr;
+    ASSERT_EQ(FT_Open(3, &board::deviceHandle), FT_OK);
+    FT_SetTimeouts(board::deviceHandle, 200, 200);
+    EXPECT_EQ(board::GetBoardId(), "T2C-07");
+    EXPECT_TRUE(emulator.BoardLog().empty());
+    EXPECT_EQ(emulator.State().claimed[1], 0);
+    EXPECT_TRUE(messages.empty());
+}
