@@ -1,7 +1,5 @@
 #include "eeprom/record_diff.h"
 
-#include "eeprom/record_fields.h"
-
 #include <algorithm>
 
 namespace eeprom {
@@ -12,7 +10,7 @@ std::vector<FieldChange> DiffRecords(const driver::EeRecord& from, const driver:
     std::vector<FieldChange> changes;
     for (std::size_t i = 0; i < before.size(); ++i) {
         if (before[i].value != after[i].value)
-            changes.push_back({before[i].name, FieldText(before[i]), FieldText(after[i])});
+            changes.push_back({before[i], after[i]});
     }
     return changes;
 }

@@ -3,6 +3,7 @@
 // every field agrees (bytes no field covers).
 
 #include "eeprom/image_layout.h"
+#include "eeprom/record_fields.h"
 
 #include <optional>
 #include <string>
@@ -11,9 +12,8 @@
 namespace eeprom {
 
 struct FieldChange {
-    std::string name;
-    std::string from;  // as FieldText shows it
-    std::string to;
+    Field from;
+    Field to;
 };
 
 std::vector<FieldChange> DiffRecords(const driver::EeRecord& from, const driver::EeRecord& to);

@@ -86,8 +86,8 @@ TEST_F(DefaultEeData, KeepsTheChipsSerialNumberAndBacksUpFirst) {
         std::string backupPrefix;  // empty: no backup is made
     } rows[] = {
         {"chip with a serial number", "", FactoryImage("FT4KX9QA"), "FT4KX9QA", "FT4KX9QA-"},
-        {"chip without one", "", FactoryImage(""), "", "device1-"},
-        {"blank EEPROM", "", blank, "", "device1-"},
+        {"chip without one", "", FactoryImage(""), "", "usb-1-1-"},
+        {"blank EEPROM", "", blank, "", "usb-1-1-"},
         {"unreadable EEPROM", "eeprom=unreadable", FactoryImage("FT4KX9QA"), "", ""},
     };
     for (const Row& row : rows) {
