@@ -6,6 +6,7 @@
 
 #include <array>
 #include <chrono>
+#include <string>
 
 namespace board {
 
@@ -25,7 +26,13 @@ driver::DeviceSelector& Chosen() {
 
 FT_STATUS OpenChosen(FT_HANDLE* handle) {
     const driver::DeviceSelector& selector = Chosen();
-    if (selector.kind == driver::DeviceSelector::Kind::Index) return FT_Open(selector.index, handle);
+    switch (selector.kind) {
+    case driver::DeviceSelector::Kind::Index: return FT_Open(selector.index, handle);
+    case driver::DeviceSelector::Kind::Serial:
+        return FT_OpenEx((selector.serial + ":" + selector.channel).c_str(), FT_OPEN_BY_SERIAL_NUMBER, handle);
+    case driver::DeviceSelector::Kind::Location:
+        return FT_OpenEx((selector.portPath + ":" + selector.channel).c_str(), FT_OPEN_BY_LOCATION, handle);
+    }
     return FT_DEVICE_NOT_FOUND;
 }
 

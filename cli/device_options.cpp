@@ -2,14 +2,41 @@
 
 #include "board/connection.h"
 #include "board/operator_message.h"
+#include "driver/traced_backend.h"
 #include "ftdi/error_report.h"
 #include "ftdi/real_backend.h"
 #include "sim/simulated_backend.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
 namespace cli {
+namespace {
+
+// The trace file stays open until the program ends, as the backend does.
+struct FileCloser {
+    void operator()(std::FILE* file) const {
+        if (file != stderr) std::fclose(file);
+    }
+};
+
+common::Result<std::FILE*> OpenTrace(const std::string& path) {
+    static std::unique_ptr<std::FILE, FileCloser> file;
+    file.reset(path == "-" ? stderr : std::fopen(path.c_str(), "w"));
+    if (file) return file.get();
+    return common::Failure("cannot open the trace " + path + ": " + std::strerror(errno) +
+                           "; check the folder exists and is writable");
+}
+
+std::unique_ptr<driver::DriverBackend> Backend(const DeviceChoice& choice) {
+    if (choice.simulatedBoard) return std::make_unique<sim::SimulatedBackend>(*choice.simulatedBoard);
+    return ftdi::MakeRealBackend();
+}
+
+}  // namespace
 
 void AddDeviceOptions(CLI::App& command, DeviceOptions& options) {
     command.add_option("--device", options.device,
@@ -42,17 +69,18 @@ common::Result<DeviceChoice> CheckDeviceOptions(const DeviceOptions& options) {
 }
 
 common::Status InstallBackend(const DeviceChoice& choice) {
-    if (choice.simulatedBoard) {
-        driver::InstallBackend(std::make_unique<sim::SimulatedBackend>(*choice.simulatedBoard));
-    } else {
-        driver::InstallBackend(ftdi::MakeRealBackend());
+    if (choice.trace.empty()) {
+        driver::InstallBackend(Backend(choice));
+        return common::Success();
     }
+    const common::Result<std::FILE*> trace = OpenTrace(choice.trace);
+    if (!trace) return common::Failure(trace.error());
+    driver::LabelTrace("open");
+    driver::InstallBackend(std::make_unique<driver::TracedBackend>(Backend(choice), *trace));
     return common::Success();
 }
 
 common::Result<std::string> OpenBoard(const DeviceChoice& choice) {
-    const common::Status installed = InstallBackend(choice);
-    if (!installed) return common::Failure(installed.error());
     // The backend's lines about this open are collected, so that the one
     // saying why it failed is the only one printed.
     std::vector<std::string> reasons;
@@ -61,7 +89,7 @@ common::Result<std::string> OpenBoard(const DeviceChoice& choice) {
         driver::Resolve(driver::InstalledBackend()->ListDevices(), choice.selector);
     if (device) {
         const board::ScopedMessageSink quiet([](std::string_view) {});
-        board::ChooseDevice(driver::AtIndex(device->index));
+        board::ChooseDevice(choice.selector);
         board::OpenConnection();
     }
     ftdi::SetErrorSink(nullptr);

@@ -34,10 +34,11 @@ struct DeviceChoice {
 // A usage error names the bad option.
 common::Result<DeviceChoice> CheckDeviceOptions(const DeviceOptions& options);
 
-// Installs the backend the choice names (traced when asked).
+// Installs the backend the choice names, traced when asked; fails (a usage
+// error) when the trace file cannot be opened.
 common::Status InstallBackend(const DeviceChoice& choice);
 
-// Installs the backend and opens the board's connection; gives the device's
+// Opens the board's connection on the installed backend; gives the device's
 // name as records show it ("FTEMU001:B"), or the one line saying why it
 // could not be opened (exit status kNoDevice).
 common::Result<std::string> OpenBoard(const DeviceChoice& choice);

@@ -69,6 +69,11 @@ int RunOperations(const OperationsOptions& options, const DeviceOptions& device,
         }
         log.emplace(std::move(*opened));
     }
+    const common::Status installed = InstallBackend(*choice);
+    if (!installed) {
+        PrintError(installed.error());
+        return kUsage;
+    }
     const common::Result<std::string> name = OpenBoard(*choice);
     if (!name) {
         PrintError(name.error());

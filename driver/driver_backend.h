@@ -25,6 +25,8 @@ struct DeviceInfo {
     bool readable = true;     // false: its descriptors could not be read (access denied)
 };
 
+struct DeviceSelector;
+
 class DriverBackend {
 public:
     virtual ~DriverBackend() = default;
@@ -33,6 +35,9 @@ public:
     virtual std::vector<DeviceInfo> ListDevices() = 0;
 
     virtual FT_STATUS Open(int deviceIndex, FT_HANDLE* handle) = 0;
+    // Opens the one device of the list the selector names. Both backends
+    // resolve it against their own device list, then open that index.
+    virtual FT_STATUS OpenBy(const DeviceSelector& selector, FT_HANDLE* handle);
     virtual FT_STATUS SetTimeouts(FT_HANDLE handle, DWORD readMs, DWORD writeMs) = 0;
     virtual FT_STATUS Purge(FT_HANDLE handle, DWORD mask) = 0;
     virtual FT_STATUS GetQueueStatus(FT_HANDLE handle, DWORD* bytesWaiting) = 0;

@@ -1,8 +1,10 @@
 #include "driver/ft_driver.h"
 
+#include "driver/device_selector.h"
 #include "driver/driver_backend.h"
 
 #include <algorithm>
+#include <string>
 
 namespace driver {
 namespace {
@@ -11,6 +13,12 @@ std::unique_ptr<DriverBackend>& Slot() {
     return backend;
 }
 }  // namespace
+
+FT_STATUS DriverBackend::OpenBy(const DeviceSelector& selector, FT_HANDLE* handle) {
+    const common::Result<DeviceInfo> device = Resolve(ListDevices(), selector);
+    if (!device) return FT_DEVICE_NOT_FOUND;
+    return Open(device->index, handle);
+}
 
 void InstallBackend(std::unique_ptr<DriverBackend> backend) { Slot() = std::move(backend); }
 
@@ -25,6 +33,21 @@ FT_STATUS FT_Open(int deviceIndex, FT_HANDLE* handle) {
     *handle = nullptr;
     if (InstalledBackend() == nullptr) return FT_DEVICE_NOT_FOUND;
     const FT_STATUS status = InstalledBackend()->Open(deviceIndex, handle);
+    if (status != FT_OK) *handle = nullptr;
+    return status;
+}
+
+FT_STATUS FT_OpenEx(const char* where, DWORD flags, FT_HANDLE* handle) {
+    if (handle == nullptr || where == nullptr) return FT_INVALID_PARAMETER;
+    *handle = nullptr;
+    if (flags != FT_OPEN_BY_SERIAL_NUMBER && flags != FT_OPEN_BY_LOCATION) return FT_INVALID_PARAMETER;
+    const std::string text = (flags == FT_OPEN_BY_LOCATION ? "usb:" : "") + std::string(where);
+    const common::Result<driver::DeviceSelector> selector = driver::ParseDeviceSelector(text);
+    const auto wanted = flags == FT_OPEN_BY_LOCATION ? driver::DeviceSelector::Kind::Location
+                                                     : driver::DeviceSelector::Kind::Serial;
+    if (!selector || selector->kind != wanted) return FT_INVALID_PARAMETER;
+    if (InstalledBackend() == nullptr) return FT_DEVICE_NOT_FOUND;
+    const FT_STATUS status = InstalledBackend()->OpenBy(*selector, handle);
     if (status != FT_OK) *handle = nullptr;
     return status;
 }

@@ -67,6 +67,9 @@ struct FT_PROGRAM_DATA {
     UCHAR BIsVCP;
 };
 
+inline constexpr DWORD FT_OPEN_BY_SERIAL_NUMBER = 1;
+inline constexpr DWORD FT_OPEN_BY_LOCATION = 4;
+
 namespace driver {
 struct EeRecord;
 }
@@ -76,6 +79,11 @@ inline constexpr DWORD FT_EE_MAX_IMAGE_SIZE = 256;
 
 // On failure FT_Open leaves *handle null.
 FT_STATUS FT_Open(int deviceIndex, FT_HANDLE* handle);
+// Opens the channel `where` names: with FT_OPEN_BY_SERIAL_NUMBER the chip's
+// serial number and channel ("FTEMU001:B"), with FT_OPEN_BY_LOCATION its USB
+// port path and channel ("1-2.3:B"). FT_DEVICE_NOT_FOUND when no channel or
+// more than one matches; on failure *handle is left null.
+FT_STATUS FT_OpenEx(const char* where, DWORD flags, FT_HANDLE* handle);
 FT_STATUS FT_SetTimeouts(FT_HANDLE handle, DWORD readTimeoutMs, DWORD writeTimeoutMs);
 FT_STATUS FT_Purge(FT_HANDLE handle, DWORD mask);
 FT_STATUS FT_GetQueueStatus(FT_HANDLE handle, DWORD* bytesWaiting);

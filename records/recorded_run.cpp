@@ -3,6 +3,8 @@
 #include "board/connection.h"
 #include "board/operator_message.h"
 #include "driver/clock.h"
+#include "driver/hex_text.h"
+#include "driver/traced_backend.h"
 
 #include <cstdio>
 #include <ctime>
@@ -20,12 +22,13 @@ Record RunRecorded(const Operation& operation, const std::string& device,
         if (alsoShow) alsoShow(text);
     });
     board::ForgetReply();
+    driver::LabelTrace(operation.name);
     const driver::Clock::TimePoint start = driver::CurrentClock().Now();
     const Outcome outcome = operation.run();
     record.ms = std::chrono::duration<double, std::milli>(driver::CurrentClock().Now() - start).count();
     record.ok = outcome.ok && record.messages.empty();
     record.value = outcome.value;
-    record.reply = Hex(board::LastReply());
+    record.reply = driver::HexText(board::LastReply().data(), board::LastReply().size());
     return record;
 }
 
@@ -38,16 +41,6 @@ std::string IsoTime(std::chrono::system_clock::time_point time) {
     char text[32];
     const std::size_t length = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &utc);
     std::snprintf(text + length, sizeof text - length, ".%03dZ", static_cast<int>(millis));
-    return text;
-}
-
-std::string Hex(const std::vector<std::uint8_t>& bytes) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string text;
-    for (std::uint8_t byte : bytes) {
-        text += kDigits[byte >> 4];
-        text += kDigits[byte & 0x0F];
-    }
     return text;
 }
 

@@ -18,7 +18,5 @@ Record RunRecorded(const Operation& operation, const std::string& device,
 
 // "2026-12-18T16:48:03.123Z"
 std::string IsoTime(std::chrono::system_clock::time_point time);
-// "0191AB"
-std::string Hex(const std::vector<std::uint8_t>& bytes);
 
 }  // namespace records
