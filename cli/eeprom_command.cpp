@@ -1,6 +1,7 @@
 #include "cli/eeprom_command.h"
 
 #include "cli/eeprom_actions.h"
+#include "cli/eeprom_session.h"
 #include "cli/exit_status.h"
 
 #include <string_view>
@@ -8,12 +9,10 @@
 namespace cli {
 namespace {
 
-using Action = int (*)(const EepromOptions&, const DeviceOptions&, records::Format);
-
 struct Subcommand {
     const char* name;
     const char* description;
-    Action run;
+    EepromAction run;
 };
 
 constexpr Subcommand kSubcommands[] = {
@@ -52,11 +51,18 @@ CLI::App* AddEepromCommand(CLI::App& app, EepromOptions& options) {
     return eeprom;
 }
 
-int RunEeprom(const EepromOptions& options, const DeviceOptions& device, records::Format format) {
+int RunEepromOnOpenBoard(const EepromOptions& options, records::Format format, const std::string& deviceName) {
     for (const Subcommand& subcommand : kSubcommands) {
-        if (options.action == subcommand.name) return subcommand.run(options, device, format);
+        if (options.action == subcommand.name) return subcommand.run(options, format, deviceName);
     }
     return kUsage;  // CLI11 requires one subcommand, so this is not reached
+}
+
+int RunEeprom(const EepromOptions& options, const DeviceOptions& device, records::Format format) {
+    if (options.action == "show" && !options.file.empty()) return ShowFile(options.file, format);
+    return WithOpenBoard(device, [&](const std::string& deviceName) {
+        return RunEepromOnOpenBoard(options, format, deviceName);
+    });
 }
 
 }  // namespace cli

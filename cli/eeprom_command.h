@@ -25,7 +25,11 @@ struct EepromOptions {
 // tell it was given.
 CLI::App* AddEepromCommand(CLI::App& app, EepromOptions& options);
 
-// The exit status.
+// The exit status: also 2 for a bad device option, 3 when the device does
+// not open.
 int RunEeprom(const EepromOptions& options, const DeviceOptions& device, records::Format format);
+
+// The subcommand on the board already open, which `deviceName` names.
+int RunEepromOnOpenBoard(const EepromOptions& options, records::Format format, const std::string& deviceName);
 
 }  // namespace cli

@@ -40,57 +40,52 @@ common::Result<Counterpart> CounterpartOf(const EepromOptions& options, const ee
 
 }  // namespace
 
-int ShowImage(const EepromOptions& options, const DeviceOptions& device, records::Format format) {
-    if (!options.file.empty()) {
-        const std::optional<eeprom::Image> image = LoadImageOrSay(options.file);
-        if (!image) return kSomeFailed;
-        Print(ImageReport(options.file, *image, format));
-        return kAllSucceeded;
+int ShowFile(const std::string& file, records::Format format) {
+    const std::optional<eeprom::Image> image = LoadImageOrSay(file);
+    if (!image) return kSomeFailed;
+    Print(ImageReport(file, *image, format));
+    return kAllSucceeded;
+}
+
+int ShowImage(const EepromOptions& options, records::Format format, const std::string& deviceName) {
+    if (!options.file.empty()) return ShowFile(options.file, format);
+    const std::optional<eeprom::Image> image = ReadImageOrSay();
+    if (!image) return kSomeFailed;
+    Print(ImageReport(deviceName, *image, format));
+    return kAllSucceeded;
+}
+
+int SaveImage(const EepromOptions& options, records::Format, const std::string& deviceName) {
+    const std::optional<eeprom::Image> image = ReadImageOrSay();
+    if (!image) return kSomeFailed;
+    const common::Status saved = eeprom::SaveImageFile(options.file, *image, options.force);
+    if (!saved) {
+        PrintError(saved.error());
+        return kSomeFailed;
     }
-    return WithOpenBoard(device, [&](const std::string& deviceName) {
-        const std::optional<eeprom::Image> image = ReadImageOrSay();
-        if (!image) return kSomeFailed;
-        Print(ImageReport(deviceName, *image, format));
-        return kAllSucceeded;
-    });
+    eeprom::Notice("the " + std::to_string(image->size()) + "-byte EEPROM image of " + deviceName + " was saved to " +
+                   options.file);
+    return kAllSucceeded;
 }
 
-int SaveImage(const EepromOptions& options, const DeviceOptions& device, records::Format) {
-    return WithOpenBoard(device, [&](const std::string& deviceName) {
-        const std::optional<eeprom::Image> image = ReadImageOrSay();
-        if (!image) return kSomeFailed;
-        const common::Status saved = eeprom::SaveImageFile(options.file, *image, options.force);
-        if (!saved) {
-            PrintError(saved.error());
-            return kSomeFailed;
-        }
-        eeprom::Notice("the " + std::to_string(image->size()) + "-byte EEPROM image of " + deviceName +
-                       " was saved to " + options.file);
-        return kAllSucceeded;
-    });
-}
-
-int DiffImage(const EepromOptions& options, const DeviceOptions& device, records::Format format) {
-    return WithOpenBoard(device, [&](const std::string&) {
-        const std::optional<eeprom::Image> current = ReadImageOrSay();
-        if (!current) return kSomeFailed;
-        const common::Result<driver::EeRecord> mine = eeprom::DecodeImage(*current);
-        if (!mine) {
-            PrintError("the device's image: " + mine.error());
-            return kSomeFailed;
-        }
-        const common::Result<Counterpart> other = CounterpartOf(options, *current);
-        if (!other) {
-            PrintError(other.error());
-            return kSomeFailed;
-        }
-        const std::vector<eeprom::FieldChange> changes = eeprom::DiffRecords(*mine, other->record);
-        const std::optional<std::size_t> differentByte =
-            other->image ? eeprom::FirstDifferentByte(*current, *other->image) : std::nullopt;
-        Print(DiffReport("device", options.file.empty() ? "default record" : options.file, changes, differentByte,
-                         format));
-        return changes.empty() && !differentByte ? kAllSucceeded : kSomeFailed;
-    });
+int DiffImage(const EepromOptions& options, records::Format format, const std::string&) {
+    const std::optional<eeprom::Image> current = ReadImageOrSay();
+    if (!current) return kSomeFailed;
+    const common::Result<driver::EeRecord> mine = eeprom::DecodeImage(*current);
+    if (!mine) {
+        PrintError("the device's image: " + mine.error());
+        return kSomeFailed;
+    }
+    const common::Result<Counterpart> other = CounterpartOf(options, *current);
+    if (!other) {
+        PrintError(other.error());
+        return kSomeFailed;
+    }
+    const std::vector<eeprom::FieldChange> changes = eeprom::DiffRecords(*mine, other->record);
+    const std::optional<std::size_t> differentByte =
+        other->image ? eeprom::FirstDifferentByte(*current, *other->image) : std::nullopt;
+    Print(DiffReport("device", options.file.empty() ? "default record" : options.file, changes, differentByte, format));
+    return changes.empty() && !differentByte ? kAllSucceeded : kSomeFailed;
 }
 
 }  // namespace cli

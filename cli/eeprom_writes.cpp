@@ -44,7 +44,9 @@ int VerifyRecord(const driver::EeRecord& planned, const std::string& deviceName)
     return kAllSucceeded;
 }
 
-int WriteDefaultOnto(const EepromOptions& options, records::Format format, const std::string& deviceName) {
+}  // namespace
+
+int WriteDefault(const EepromOptions& options, records::Format format, const std::string& deviceName) {
     const std::optional<eeprom::Image> current = ReadImageOrSay();
     if (!current && !options.noBackup) {
         PrintError("no backup can be made, so nothing was written (--no-backup writes without one)");
@@ -72,7 +74,10 @@ int WriteDefaultOnto(const EepromOptions& options, records::Format format, const
     return VerifyRecord(*planned, deviceName);
 }
 
-int RestoreOnto(const EepromOptions& options, const eeprom::Image& file, const std::string& deviceName) {
+int RestoreImage(const EepromOptions& options, records::Format, const std::string& deviceName) {
+    const std::optional<eeprom::Image> loaded = LoadImageOrSay(options.file);
+    if (!loaded) return kSomeFailed;
+    const eeprom::Image& file = *loaded;
     const std::optional<eeprom::Image> current = ReadImageOrSay();
     if (!current) {
         PrintError("the file cannot be checked against the chip, so nothing was written");
@@ -94,18 +99,6 @@ int RestoreOnto(const EepromOptions& options, const eeprom::Image& file, const s
     }
     eeprom::Notice(options.file + " was written to " + deviceName + " and reads back byte for byte");
     return kAllSucceeded;
-}
-
-}  // namespace
-
-int WriteDefault(const EepromOptions& options, const DeviceOptions& device, records::Format format) {
-    return WithOpenBoard(device, [&](const std::string& deviceName) { return WriteDefaultOnto(options, format, deviceName); });
-}
-
-int RestoreImage(const EepromOptions& options, const DeviceOptions& device, records::Format) {
-    const std::optional<eeprom::Image> file = LoadImageOrSay(options.file);
-    if (!file) return kSomeFailed;
-    return WithOpenBoard(device, [&](const std::string& deviceName) { return RestoreOnto(options, *file, deviceName); });
 }
 
 }  // namespace cli
