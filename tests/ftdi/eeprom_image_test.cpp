@@ -1,0 +1,92 @@
+// The EEPROM reads and the image write through libftdi on the emulated chip:
+// the raw image is the chip's byte for byte, libftdi's decoding agrees with
+// ours, and the image libftdi builds for a record is the one we lay out, so
+// the simulated chip holds what a real one would.
+
+#include "board/connection.h"
+#include "board/default_ee_data.h"
+#include "eeprom/chip_eeprom.h"
+#include "eeprom/record_diff.h"
+#include "support/eeprom_images.h"
+#include "support/emulated_chip_fixture.h"
+
+namespace {
+
+std::vector<std::string> Names(const std::vector<eeprom::FieldChange>& changes) {
+    std::vector<std::string> names;
+    for (const eeprom::FieldChange& change : changes) names.emplace_back(change.from.name);
+    return names;
+}
+
+eeprom::Image EveryFlag() {
+    FT_PROGRAM_DATA data = sim::FactoryEepromRecord("FTX1");
+    data.SelfPowered = data.RemoteWakeup = data.PullDownEnable5 = 1;
+    data.IsoInA = data.IsoInB = data.IsoOutA = data.IsoOutB = 1;
+    data.AIsHighCurrent = data.BIsHighCurrent = 1;
+    data.IFAIsFifoTar = data.IFBIsFastSer = 1;
+    data.USBVersionEnable5 = 1;
+    data.USBVersion5 = 0x0110;
+    return *eeprom::EncodeImage(data, 0x56);
+}
+
+}  // namespace
+
+using EepromImage = EmulatedChipFixture;
+
+TEST_F(EepromImage, ImagesWrittenReadBackAndDecodeAsLibftdiDecodesThem) {
+    const struct Row {
+        const char* name;
+        eeprom::Image image;
+    } rows[] = {
+        {"factory image without serial number", FactoryImage("")},
+        {"every flag set", EveryFlag()},
+        {"the default record", *eeprom::EncodeImage(board::DefaultEeConfig(), 0x56)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ConnectChip();
+        ASSERT_TRUE(eeprom::WriteChipImage(board::deviceHandle, row.image));
+        EXPECT_EQ(emulator.Eeprom(), row.image);
+        EXPECT_EQ(*eeprom::ReadChipImage(board::deviceHandle), row.image);
+        EXPECT_EQ(emulator.State().latencyTimer[1], 16) << "libftdi's write changes it; it is put back";
+
+        driver::EeRecord libftdi;
+        ASSERT_EQ(FT_EE_Read(board::deviceHandle, &libftdi), FT_OK);
+        const common::Result<driver::EeRecord> ours = eeprom::DecodeImage(row.image);
+        ASSERT_TRUE(ours) << ours.error();
+        EXPECT_EQ(Names(eeprom::DiffRecords(libftdi, *ours)), std::vector<std::string>{});
+        EXPECT_TRUE(errors.empty());
+    }
+}
+
+TEST_F(EepromImage, LibftdiBuildsTheImageWeLayOut) {
+    // The chip keeps its serial number, as the record's own is empty.
+    ConnectChip();
+    board::WriteDefaultEeData();
+    const eeprom::Image written = emulator.Eeprom();
+    FT_PROGRAM_DATA expected = board::DefaultEeConfig();
+    expected.SerialNumber = "FTEMU001";
+    EXPECT_EQ(written, *eeprom::EncodeImage(expected, 0x56));
+}
+
+TEST_F(EepromImage, FailedReadsAndWritesSayWhy) {
+    const struct Row {
+        const char* name;
+        const char* board;
+        eeprom::Image image;
+        const char* error;
+    } rows[] = {
+        {"image shorter than the EEPROM", "", FactoryImage("", 0x46), "the image is 128 bytes, this chip's EEPROM holds 256"},
+        {"write that does not stick", "eeprom=refuse", FactoryImage(""), "read back differs from what was written"},
+        {"unreadable EEPROM", "eeprom=unreadable", FactoryImage(""), "reading the EEPROM"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ConnectChip(row.board);
+        const eeprom::Image before = emulator.Eeprom();
+        EXPECT_FALSE(eeprom::WriteChipImage(board::deviceHandle, row.image));
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(row.error), std::string::npos) << errors[0];
+        EXPECT_EQ(emulator.Eeprom(), before);
+    }
+}
