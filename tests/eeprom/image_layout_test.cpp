@@ -4,6 +4,7 @@
 #include "eeprom/image_layout.h"
 #include "eeprom/record_diff.h"
 #include "eeprom/restore_checks.h"
+#include "sim/simulated_backend.h"
 
 #include <gtest/gtest.h>
 
@@ -13,17 +14,9 @@
 
 namespace {
 
+// The simulated chip's factory record, with its USB version set.
 FT_PROGRAM_DATA Plain() {
-    FT_PROGRAM_DATA data{};
-    data.VendorId = 0x0403;
-    data.ProductId = 0x6010;
-    data.Manufacturer = "Torvane Design";
-    data.ManufacturerId = "QX";
-    data.Description = "Torvane-2C";
-    data.SerialNumber = "TV000123";
-    data.MaxPower = 490;
-    data.PnP = 1;
-    data.SerNumEnable5 = 1;
+    FT_PROGRAM_DATA data = sim::FactoryEepromRecord("TV000123");
     data.USBVersionEnable5 = 1;
     data.USBVersion5 = 0x0110;
     return data;
