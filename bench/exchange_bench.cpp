@@ -15,26 +15,33 @@
 
 namespace {
 
-void Connect(const std::string& specText) {
-    const common::Result<sim::BoardSettings> spec = sim::ParseBoardSettings(specText);
-    if (!spec) throw std::runtime_error(spec.error());
-    driver::InstallBackend(std::make_unique<sim::SimulatedBackend>(*spec));
-    board::SetMessageSink([](std::string_view) {});
+// The simulated board, connected, with messages dropped, for one benchmark.
+struct Connection {
+    driver::BackendGuard backend;
+    common::ScopedHook<board::MessageSink> messages;
+};
+
+Connection Connect(const std::string& settingsText) {
+    const common::Result<sim::BoardSettings> settings = sim::ParseBoardSettings(settingsText);
+    if (!settings) throw std::runtime_error(settings.error());
+    Connection connection{driver::InstallBackend(std::make_unique<sim::SimulatedBackend>(*settings)),
+                          board::SetMessageSink([](std::string_view) {})};
     board::OpenConnection();
+    return connection;
 }
 
 void AcknowledgedSendCommand(benchmark::State& state) {
-    Connect("");
+    const Connection connection = Connect("");
     TimeAboveFloor(state, std::chrono::milliseconds(20), [] { board::SendCommand(kMakeE0High, 3); });
 }
 
 void ReadTemp(benchmark::State& state) {
-    Connect("");
+    const Connection connection = Connect("");
     TimeAboveFloor(state, std::chrono::milliseconds(20), [] { benchmark::DoNotOptimize(board::ReadTemp()); });
 }
 
 void NoAnswer(benchmark::State& state) {
-    Connect("ack=none");
+    const Connection connection = Connect("ack=none");
     TimeAboveFloor(state, std::chrono::milliseconds(220), [] { board::SendCommand(kMakeE0High, 3); });
 }
 

@@ -56,7 +56,9 @@ void DiscardStaleInput(std::array<std::uint8_t, kScratchSize>& scratch) {
 
 }  // namespace
 
-void ChooseDevice(const driver::DeviceSelector& selector) { Chosen() = selector; }
+common::ScopedHook<driver::DeviceSelector> ChooseDevice(const driver::DeviceSelector& selector) {
+    return {Chosen(), selector};
+}
 
 const driver::DeviceSelector& ChosenDevice() { return Chosen(); }
 

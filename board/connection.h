@@ -3,6 +3,7 @@
 // exchange every command shares: send a frame, wait for the one-byte
 // acknowledgement.
 
+#include "common/scoped_hook.h"
 #include "driver/device_selector.h"
 #include "driver/ft_driver.h"
 
@@ -24,23 +25,9 @@ extern FT_HANDLE deviceHandle;
 // every later command then fails.
 void OpenConnection();
 
-// The program chooses once, at start-up, before OpenConnection.
-void ChooseDevice(const driver::DeviceSelector& selector);
+// What OpenConnection opens, for as long as the guard lives.
+common::ScopedHook<driver::DeviceSelector> ChooseDevice(const driver::DeviceSelector& selector);
 const driver::DeviceSelector& ChosenDevice();
-
-// For tests: chooses for its own lifetime, then puts the previous choice back.
-class ScopedDeviceChoice {
-public:
-    explicit ScopedDeviceChoice(const driver::DeviceSelector& selector) : previous_(ChosenDevice()) {
-        ChooseDevice(selector);
-    }
-    ~ScopedDeviceChoice() { ChooseDevice(previous_); }
-    ScopedDeviceChoice(const ScopedDeviceChoice&) = delete;
-    ScopedDeviceChoice& operator=(const ScopedDeviceChoice&) = delete;
-
-private:
-    driver::DeviceSelector previous_;
-};
 
 // Returns 1 when the board acknowledged the frame with ACK_BYTE, 0 otherwise.
 // Shows "Timeout occurred" when no acknowledgement came at all.

@@ -12,7 +12,7 @@ MessageSink& Sink() {
 }
 }  // namespace
 
-MessageSink SetMessageSink(MessageSink sink) { return std::exchange(Sink(), std::move(sink)); }
+common::ScopedHook<MessageSink> SetMessageSink(MessageSink sink) { return {Sink(), std::move(sink)}; }
 
 void ShowMessage(std::string_view text) {
     if (Sink()) {

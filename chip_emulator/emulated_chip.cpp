@@ -80,11 +80,11 @@ int EmulatedChip::VendorOut(std::uint8_t request, std::uint16_t value, std::uint
     // EEPROM requests address words; eeprom=refuse makes the EEPROM ignore
     // writes, as a write-protected one does.
     if (request == kWriteEeprom) {
-        if (!board_.Spec().refuseEeprom) eeprom_[index % kEepromWords] = value;
+        if (!board_.Settings().refuseEeprom) eeprom_[index % kEepromWords] = value;
         return 0;
     }
     if (request == kEraseEeprom) {
-        if (!board_.Spec().refuseEeprom) eeprom_.fill(0xFFFF);
+        if (!board_.Settings().refuseEeprom) eeprom_.fill(0xFFFF);
         return 0;
     }
     const int channel = ChannelOf(index);
@@ -114,7 +114,7 @@ int EmulatedChip::VendorOut(std::uint8_t request, std::uint16_t value, std::uint
 
 int EmulatedChip::VendorIn(std::uint8_t request, std::uint16_t index, std::uint8_t* data, std::uint16_t length) {
     if (request == kReadEeprom) {
-        if (board_.Spec().unreadableEeprom) return LIBUSB_ERROR_PIPE;
+        if (board_.Settings().unreadableEeprom) return LIBUSB_ERROR_PIPE;
         if (length < 2) return LIBUSB_ERROR_OVERFLOW;
         const std::uint16_t word = eeprom_[index % kEepromWords];
         data[0] = static_cast<std::uint8_t>(word & 0xFF);
@@ -138,7 +138,7 @@ int EmulatedChip::BulkOut(int channel, const std::uint8_t* data, int length) {
     if (!present_) return LIBUSB_ERROR_NO_DEVICE;
     if (!HasBoard(channel)) return length;  // nothing listens there
     // write=refuse: the board takes nothing, so the transfer runs out of time.
-    if (board_.Spec().refuseWrite) return LIBUSB_ERROR_TIMEOUT;
+    if (board_.Settings().refuseWrite) return LIBUSB_ERROR_TIMEOUT;
     board_.Receive(data, static_cast<std::size_t>(length));
     return length;
 }

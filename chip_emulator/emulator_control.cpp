@@ -28,15 +28,15 @@ std::string_view Text(const char* text) { return text != nullptr ? text : ""; }
 
 }  // namespace
 
-int quillane_emulator_plug_chips(const char* chips, const char* boardSpec, const char* chipOptions) {
+int quillane_emulator_plug_chips(const char* chips, const char* boardSettings, const char* chipOptions) {
     std::string error;
-    if (chip_emulator::Plug(Text(chips), Text(boardSpec), Text(chipOptions), error)) return 0;
+    if (chip_emulator::Plug(Text(chips), Text(boardSettings), Text(chipOptions), error)) return 0;
     std::fprintf(stderr, "quillane chip emulator: %s\n", error.c_str());
     return -1;
 }
 
-int quillane_emulator_plug(const char* boardSpec, const char* chipOptions) {
-    return quillane_emulator_plug_chips(nullptr, boardSpec, chipOptions);
+int quillane_emulator_plug(const char* boardSettings, const char* chipOptions) {
+    return quillane_emulator_plug_chips(nullptr, boardSettings, chipOptions);
 }
 
 void quillane_emulator_unplug(void) { chip_emulator::Unplug(); }

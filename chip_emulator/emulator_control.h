@@ -23,12 +23,12 @@ struct QuillaneEmulatorState {
 // Unplugs every chip and plugs in fresh ones: `chips` as
 // QUILLANE_EMULATED_CHIPS lists them (null or empty: one FT2232D with serial
 // number FTEMU001), each dual chip with its own simulated board set up by
-// `boardSpec`, the simulated board's key=value text (`absent`: no chips), and
+// `boardSettings`, the simulated board's key=value text (`absent`: no chips), and
 // every chip with `chipOptions`, the emulator's own (see chip_options.h).
 // Returns 0, or -1 with the fault on stderr.
-int quillane_emulator_plug_chips(const char* chips, const char* boardSpec, const char* chipOptions);
+int quillane_emulator_plug_chips(const char* chips, const char* boardSettings, const char* chipOptions);
 // The default chip alone.
-int quillane_emulator_plug(const char* boardSpec, const char* chipOptions);
+int quillane_emulator_plug(const char* boardSettings, const char* chipOptions);
 void quillane_emulator_unplug(void);
 // The controls below look at the first chip with a board behind it.
 // All zero when there is none.

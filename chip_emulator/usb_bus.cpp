@@ -20,9 +20,9 @@ public:
         return devices_;
     }
 
-    bool Plug(std::string_view chipList, std::string_view boardText, std::string_view chipText, std::string& error) {
+    bool Plug(std::string_view chipList, std::string_view boardSettings, std::string_view chipText, std::string& error) {
         started_ = true;
-        const common::Result<sim::BoardSettings> board = sim::ParseBoardSettings(boardText);
+        const common::Result<sim::BoardSettings> board = sim::ParseBoardSettings(boardSettings);
         if (!board) {
             error = board.error();
             return false;
@@ -91,8 +91,8 @@ libusb_device* BoardDevice() {
     return nullptr;
 }
 
-bool Plug(std::string_view chips, std::string_view boardSpec, std::string_view chipOptions, std::string& error) {
-    return TheBus().Plug(chips, boardSpec, chipOptions, error);
+bool Plug(std::string_view chips, std::string_view boardSettings, std::string_view chipOptions, std::string& error) {
+    return TheBus().Plug(chips, boardSettings, chipOptions, error);
 }
 
 void Unplug() { TheBus().Unplug(); }

@@ -47,7 +47,7 @@ libusb_device* BoardDevice();
 // Unplugs everything and plugs in fresh chips as `chips` lists them (none
 // when the board text says `absent`), or returns false with `error` naming
 // a bad item.
-bool Plug(std::string_view chips, std::string_view boardSpec, std::string_view chipOptions, std::string& error);
+bool Plug(std::string_view chips, std::string_view boardSettings, std::string_view chipOptions, std::string& error);
 void Unplug();
 
 void Reference(libusb_device* device);

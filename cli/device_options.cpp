@@ -7,29 +7,11 @@
 #include "ftdi/real_backend.h"
 #include "sim/simulated_backend.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <memory>
 #include <vector>
 
 namespace cli {
 namespace {
-
-// The trace file stays open until the program ends, as the backend does.
-struct FileCloser {
-    void operator()(std::FILE* file) const {
-        if (file != stderr) std::fclose(file);
-    }
-};
-
-common::Result<std::FILE*> OpenTrace(const std::string& path) {
-    static std::unique_ptr<std::FILE, FileCloser> file;
-    file.reset(path == "-" ? stderr : std::fopen(path.c_str(), "w"));
-    if (file) return file.get();
-    return common::Failure("cannot open the trace " + path + ": " + std::strerror(errno) +
-                           "; check the folder exists and is writable");
-}
 
 std::unique_ptr<driver::DriverBackend> Backend(const DeviceChoice& choice) {
     if (choice.simulatedBoard) return std::make_unique<sim::SimulatedBackend>(*choice.simulatedBoard);
@@ -68,31 +50,28 @@ common::Result<DeviceChoice> CheckDeviceOptions(const DeviceOptions& options) {
     return choice;
 }
 
-common::Status InstallBackend(const DeviceChoice& choice) {
-    if (choice.trace.empty()) {
-        driver::InstallBackend(Backend(choice));
-        return common::Success();
-    }
-    const common::Result<std::FILE*> trace = OpenTrace(choice.trace);
-    if (!trace) return common::Failure(trace.error());
+common::Result<driver::BackendGuard> InstallBackend(const DeviceChoice& choice) {
+    if (choice.trace.empty()) return driver::InstallBackend(Backend(choice));
+    common::Result<std::unique_ptr<driver::DriverBackend>> traced = driver::TraceTo(choice.trace, Backend(choice));
+    if (!traced) return common::Failure(traced.error());
     driver::LabelTrace("open");
-    driver::InstallBackend(std::make_unique<driver::TracedBackend>(Backend(choice), *trace));
-    return common::Success();
+    return driver::InstallBackend(std::move(*traced));
 }
 
 common::Result<std::string> OpenBoard(const DeviceChoice& choice) {
     // The backend's lines about this open are collected, so that the one
     // saying why it failed is the only one printed.
     std::vector<std::string> reasons;
-    ftdi::SetErrorSink([&](std::string_view line) { reasons.emplace_back(line); });
-    const common::Result<driver::DeviceInfo> device =
-        driver::Resolve(driver::InstalledBackend()->ListDevices(), choice.selector);
-    if (device) {
-        const board::ScopedMessageSink quiet([](std::string_view) {});
-        board::ChooseDevice(choice.selector);
+    const common::Result<driver::DeviceInfo> device = [&] {
+        const auto errors = ftdi::SetErrorSink([&](std::string_view line) { reasons.emplace_back(line); });
+        common::Result<driver::DeviceInfo> resolved =
+            driver::Resolve(driver::InstalledBackend()->ListDevices(), choice.selector);
+        if (!resolved) return resolved;
+        const auto quiet = board::SetMessageSink([](std::string_view) {});
+        const auto chosen = board::ChooseDevice(choice.selector);
         board::OpenConnection();
-    }
-    ftdi::SetErrorSink(nullptr);
+        return resolved;
+    }();
     if (!device) return common::Failure(device.error() + "; check the cable, and quillane-cli --list-devices");
     if (board::deviceHandle != nullptr) return driver::DeviceName(*device);
     if (!reasons.empty()) return common::Failure(reasons.back());

@@ -36,7 +36,7 @@ common::Result<DeviceChoice> CheckDeviceOptions(const DeviceOptions& options);
 
 // Installs the backend the choice names, traced when asked; fails (a usage
 // error) when the trace file cannot be opened.
-common::Status InstallBackend(const DeviceChoice& choice);
+common::Result<driver::BackendGuard> InstallBackend(const DeviceChoice& choice);
 
 // Opens the board's connection on the installed backend; gives the device's
 // name as records show it ("FTEMU001:B"), or the one line saying why it

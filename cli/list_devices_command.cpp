@@ -14,7 +14,7 @@ int ListDevices(const DeviceOptions& device, records::Format format) {
         PrintError(choice.error() + " (see --help)");
         return kUsage;
     }
-    const common::Status installed = InstallBackend(*choice);
+    const common::Result<driver::BackendGuard> installed = InstallBackend(*choice);
     if (!installed) {
         PrintError(installed.error());
         return kUsage;

@@ -1,6 +1,7 @@
 #include "cli/operations_command.h"
 
 #include "cli/error_line.h"
+#include "board/operator_message.h"
 #include "cli/exit_status.h"
 #include "driver/clock.h"
 #include "records/operation_table.h"
@@ -69,7 +70,7 @@ int RunOperations(const OperationsOptions& options, const DeviceOptions& device,
         }
         log.emplace(std::move(*opened));
     }
-    const common::Status installed = InstallBackend(*choice);
+    const common::Result<driver::BackendGuard> installed = InstallBackend(*choice);
     if (!installed) {
         PrintError(installed.error());
         return kUsage;
@@ -80,6 +81,8 @@ int RunOperations(const OperationsOptions& options, const DeviceOptions& device,
         return kNoDevice;
     }
 
+    // Boxed texts go to standard error in every format, for a person watching.
+    const auto messages = board::SetMessageSink(PrintMessage);
     Print(records::Preamble(format));
     bool allSucceeded = true;
     const driver::Clock::TimePoint first = driver::CurrentClock().Now();
@@ -87,7 +90,7 @@ int RunOperations(const OperationsOptions& options, const DeviceOptions& device,
         WaitForRound(first, round, options.interval);
         for (const std::string& operationName : options.operations) {
             const records::Record record =
-                records::RunRecorded(*records::FindOperation(operationName), *name, PrintMessage);
+                records::RunRecorded(*records::FindOperation(operationName), *name);
             allSucceeded = allSucceeded && record.ok;
             Print(records::FormatRecord(record, format));
             if (!log) continue;

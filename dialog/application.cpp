@@ -7,16 +7,16 @@
 
 #include <QApplication>
 
+#include <utility>
+
 namespace dialog {
 namespace {
 Application* current = nullptr;
 }  // namespace
 
-Application::Application() { current = this; }
+Application::Application() : previous_(std::exchange(current, this)) {}
 
-Application::~Application() {
-    if (current == this) current = nullptr;
-}
+Application::~Application() { current = previous_; }
 
 Application* Application::Current() { return current; }
 

@@ -51,6 +51,7 @@ protected:
 private:
     std::map<unsigned, std::function<void()>> commands_;
     Dialog* mainWindow_ = nullptr;
+    Application* previous_;  // current again once this one ends
 };
 
 }  // namespace dialog

@@ -12,6 +12,6 @@ HelpEngine& Engine() {
 
 bool LaunchHelp(const QString& helpFile, unsigned context) { return Engine() && Engine()(helpFile, context); }
 
-void SetHelpEngine(HelpEngine engine) { Engine() = std::move(engine); }
+common::ScopedHook<HelpEngine> SetHelpEngine(HelpEngine engine) { return {Engine(), std::move(engine)}; }
 
 }  // namespace dialog

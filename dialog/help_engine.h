@@ -2,6 +2,8 @@
 // The help engine the standard help command asks for a topic. This platform
 // has none, so asking fails; a real engine replaces it here.
 
+#include "common/scoped_hook.h"
+
 #include <QString>
 
 #include <functional>
@@ -15,7 +17,7 @@ inline constexpr unsigned kHelpContextBase = 0x20000;
 bool LaunchHelp(const QString& helpFile, unsigned context);
 
 using HelpEngine = std::function<bool(const QString& helpFile, unsigned context)>;
-// Pass nullptr to go back to having no engine.
-void SetHelpEngine(HelpEngine engine);
+// `engine` answers help requests while the guard lives.
+common::ScopedHook<HelpEngine> SetHelpEngine(HelpEngine engine);
 
 }  // namespace dialog

@@ -22,7 +22,9 @@ QWidget* Owner() {
 
 }  // namespace
 
-void SetMessageBoxHandler(MessageBoxHandler handler) { Handler() = std::move(handler); }
+common::ScopedHook<MessageBoxHandler> SetMessageBoxHandler(MessageBoxHandler handler) {
+    return {Handler(), std::move(handler)};
+}
 
 void ShowMessageBox(const QString& text) {
     if (Handler()) {

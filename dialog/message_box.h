@@ -2,6 +2,8 @@
 // The one message box every failure and every platform message uses: warning
 // icon, one OK button, captioned with the application title, modal.
 
+#include "common/scoped_hook.h"
+
 #include <QString>
 
 #include <functional>
@@ -11,9 +13,9 @@ namespace dialog {
 // Returns once the operator has dismissed the box.
 void ShowMessageBox(const QString& text);
 
-// Replaces the box, for hosts that answer it themselves (tests); pass nullptr
-// to get the real box back.
+// Replaces the box while the guard lives, for hosts that answer it
+// themselves (tests).
 using MessageBoxHandler = std::function<void(const QString& text)>;
-void SetMessageBoxHandler(MessageBoxHandler handler);
+common::ScopedHook<MessageBoxHandler> SetMessageBoxHandler(MessageBoxHandler handler);
 
 }  // namespace dialog

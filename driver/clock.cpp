@@ -18,6 +18,6 @@ Clock* current = &steadyClock;
 
 Clock& CurrentClock() { return *current; }
 
-void UseClock(Clock* clock) { current = clock != nullptr ? clock : &steadyClock; }
+common::ScopedHook<Clock*> UseClock(Clock& clock) { return {current, &clock}; }
 
 }  // namespace driver

@@ -2,6 +2,8 @@
 // Every sleep and time-out wait of the driver layer and the board link goes
 // through this clock, so tests can run 200 ms time-outs in no real time.
 
+#include "common/scoped_hook.h"
+
 #include <chrono>
 
 namespace driver {
@@ -16,7 +18,8 @@ public:
 
 // The process-wide clock: the real steady clock unless a test replaces it.
 Clock& CurrentClock();
-// Pass nullptr to go back to the real clock. The caller keeps ownership.
-void UseClock(Clock* clock);
+// `clock` is the current clock while the guard lives. The caller keeps
+// ownership.
+common::ScopedHook<Clock*> UseClock(Clock& clock);
 
 }  // namespace driver

@@ -4,6 +4,7 @@
 // out opaque handles; a null or unknown handle gets a non-zero status and
 // nothing is touched.
 
+#include "common/scoped_hook.h"
 #include "driver/ee_record.h"
 #include "driver/ft_driver.h"
 
@@ -53,8 +54,10 @@ public:
 };
 
 // The backend is chosen once at start-up; tests install a fresh one per case.
-// Installing replaces (and destroys) the previous backend.
-void InstallBackend(std::unique_ptr<DriverBackend> backend);
+// It is in place while the guard lives; the guard's end destroys it and puts
+// the previous backend back.
+using BackendGuard = common::ScopedHook<std::unique_ptr<DriverBackend>>;
+BackendGuard InstallBackend(std::unique_ptr<DriverBackend> backend);
 DriverBackend* InstalledBackend();
 
 }  // namespace driver

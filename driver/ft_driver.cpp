@@ -20,7 +20,7 @@ FT_STATUS DriverBackend::OpenBy(const DeviceSelector& selector, FT_HANDLE* handl
     return Open(device->index, handle);
 }
 
-void InstallBackend(std::unique_ptr<DriverBackend> backend) { Slot() = std::move(backend); }
+BackendGuard InstallBackend(std::unique_ptr<DriverBackend> backend) { return {Slot(), std::move(backend)}; }
 
 DriverBackend* InstalledBackend() { return Slot().get(); }
 

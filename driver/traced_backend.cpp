@@ -4,6 +4,9 @@
 #include "driver/device_selector.h"
 #include "driver/hex_text.h"
 
+#include <cerrno>
+#include <cstring>
+
 namespace driver {
 namespace {
 
@@ -24,8 +27,23 @@ std::string Handle(FT_HANDLE handle) {
 
 void LabelTrace(std::string_view operation) { Label() = std::string(operation); }
 
-TracedBackend::TracedBackend(std::unique_ptr<DriverBackend> inner, std::FILE* out)
-    : inner_(std::move(inner)), out_(out), start_(CurrentClock().Now()) {}
+TracedBackend::TracedBackend(std::unique_ptr<DriverBackend> inner, std::FILE* out, bool closeOut)
+    : inner_(std::move(inner)), out_(out), closeOut_(closeOut), start_(CurrentClock().Now()) {}
+
+// The inner backend closes its channels first, so their last calls are traced.
+TracedBackend::~TracedBackend() {
+    inner_.reset();
+    if (closeOut_) std::fclose(out_);
+}
+
+common::Result<std::unique_ptr<DriverBackend>> TraceTo(const std::string& path, std::unique_ptr<DriverBackend> inner) {
+    std::FILE* out = path == "-" ? stderr : std::fopen(path.c_str(), "w");
+    if (out == nullptr) {
+        return common::Failure("cannot open the trace " + path + ": " + std::strerror(errno) +
+                               "; check the folder exists and is writable");
+    }
+    return std::unique_ptr<DriverBackend>(std::make_unique<TracedBackend>(std::move(inner), out, out != stderr));
+}
 
 FT_STATUS TracedBackend::Line(std::string_view call, const std::string& arguments, FT_STATUS status) {
     const auto us = std::chrono::duration_cast<std::chrono::microseconds>(CurrentClock().Now() - start_).count();

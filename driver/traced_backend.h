@@ -5,6 +5,7 @@
 // It wraps whichever backend is installed, so nothing above the driver
 // layer changes.
 
+#include "common/result.h"
 #include "driver/driver_backend.h"
 
 #include <chrono>
@@ -17,8 +18,12 @@ namespace driver {
 
 class TracedBackend final : public DriverBackend {
 public:
-    // Lines go to `out`, flushed one by one; the caller keeps `out` open.
-    TracedBackend(std::unique_ptr<DriverBackend> inner, std::FILE* out);
+    // Lines go to `out`, flushed one by one; `closeOut`: the backend closes
+    // it at its end, else the caller keeps it open.
+    TracedBackend(std::unique_ptr<DriverBackend> inner, std::FILE* out, bool closeOut = false);
+    ~TracedBackend() override;
+    TracedBackend(const TracedBackend&) = delete;
+    TracedBackend& operator=(const TracedBackend&) = delete;
 
     std::vector<DeviceInfo> ListDevices() override;
     FT_STATUS Open(int deviceIndex, FT_HANDLE* handle) override;
@@ -38,8 +43,13 @@ private:
 
     std::unique_ptr<DriverBackend> inner_;
     std::FILE* out_;
+    bool closeOut_;
     std::chrono::steady_clock::time_point start_;
 };
+
+// `inner` traced to the file at `path` (created afresh; "-": standard
+// error), or a line saying why the file cannot be opened.
+common::Result<std::unique_ptr<DriverBackend>> TraceTo(const std::string& path, std::unique_ptr<DriverBackend> inner);
 
 // The operation the next calls belong to ("read-temp"), for every trace;
 // whoever runs operations names them.

@@ -13,7 +13,7 @@ ErrorSink& Sink() {
 
 }  // namespace
 
-void SetErrorSink(ErrorSink sink) { Sink() = std::move(sink); }
+common::ScopedHook<ErrorSink> SetErrorSink(ErrorSink sink) { return {Sink(), std::move(sink)}; }
 
 void ReportError(std::string_view line) {
     if (Sink()) {

@@ -3,6 +3,8 @@
 // user can tell what lies behind the operator's "Error: Could not open a
 // device". The operator's messages are not these.
 
+#include "common/scoped_hook.h"
+
 #include <ftdi.h>
 
 #include <functional>
@@ -13,9 +15,9 @@ namespace ftdi {
 
 using ErrorSink = std::function<void(std::string_view line)>;
 
-// Tests collect the lines; with no sink they go to standard error, after the
-// program's name. Pass nullptr to go back to standard error.
-void SetErrorSink(ErrorSink sink);
+// Tests collect the lines while the guard lives; with no sink they go to
+// standard error, after the program's name.
+common::ScopedHook<ErrorSink> SetErrorSink(ErrorSink sink);
 void ReportError(std::string_view line);
 
 // libftdi's own text for its last failure, with the code it returned.

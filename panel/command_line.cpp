@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <string_view>
 
 namespace panel {
@@ -28,6 +29,7 @@ constexpr std::array<QtOption, 22> kQtOptions{{
 }};
 
 constexpr std::string_view kSimulate = "--simulate";
+constexpr std::string_view kEndOfOptions = "--";
 
 const QtOption* FindQtOption(std::string_view argument) {
     if (argument.size() < 2 || argument[0] != '-') return nullptr;
@@ -40,14 +42,61 @@ const QtOption* FindQtOption(std::string_view argument) {
     return option != kQtOptions.end() ? option : nullptr;
 }
 
-CommandLine Refuse(std::string fault) { return {Action::Refuse, std::nullopt, std::move(fault)}; }
+CommandLine Refuse(std::string fault) {
+    CommandLine refused;
+    refused.action = Action::Refuse;
+    refused.fault = std::move(fault);
+    return refused;
+}
 
 struct Options {
     bool help = false;
     bool version = false;
     bool listDevices = false;
+    bool platformGiven = false;
     std::optional<std::string> simulate;
+    std::optional<std::string> device;
+    std::optional<std::string> log;
+    std::optional<std::string> trace;
 };
+
+// Our options that take a value, as --name=VALUE or --name VALUE.
+struct ValuedOption {
+    std::string_view name;
+    std::optional<std::string> Options::*value;
+};
+
+constexpr std::array<ValuedOption, 3> kValuedOptions{{
+    {"--device", &Options::device},
+    {"--log", &Options::log},
+    {"--trace", &Options::trace},
+}};
+
+const ValuedOption* FindValuedOption(std::string_view argument) {
+    const std::string_view name = argument.substr(0, argument.find('='));
+    const auto* option = std::find_if(kValuedOptions.begin(), kValuedOptions.end(),
+                                      [&](const ValuedOption& o) { return o.name == name; });
+    return option != kValuedOptions.end() ? option : nullptr;
+}
+
+// Takes the valued option at arguments[i], and its value from the next
+// argument when it has none inline; returns what is wrong, or nothing.
+std::string TakeValuedOption(const ValuedOption& option, const std::vector<std::string>& arguments, std::size_t& i,
+                             Options& options) {
+    const std::string& argument = arguments[i];
+    std::optional<std::string>& value = options.*option.value;
+    if (value) return std::string(option.name) + " given twice";
+    const std::size_t equals = argument.find('=');
+    if (equals != std::string::npos) {
+        value = argument.substr(equals + 1);
+    } else if (i + 1 < arguments.size()) {
+        value = arguments[++i];
+    } else {
+        return "option '" + argument + "' needs a value";
+    }
+    if (value->empty()) return "option '" + std::string(option.name) + "' needs a value";
+    return {};
+}
 
 // Returns an empty text when `argument` is one of ours, else what is wrong.
 std::string TakeOwnOption(std::string_view argument, Options& options) {
@@ -68,29 +117,54 @@ std::string TakeOwnOption(std::string_view argument, Options& options) {
 }  // namespace
 
 const char* const kUsage =
-    "Usage: quillane [--simulate[=SPEC]] [--list-devices] [Qt options]\n"
+    "Usage: quillane [--device=SEL] [--simulate[=SPEC]] [--log=FILE] [--trace=FILE] [Qt options]\n"
+    "       quillane --list-devices [--device=SEL] [--simulate[=SPEC]]\n"
     "       quillane --help | --version\n"
     "\n"
     "Test panel for the Torvane USB board behind an FTDI dual-channel chip.\n"
     "Without options it opens the board at driver device index 1.\n"
     "\n"
+    "  --device=SEL       the board to open: N (index of the device list),\n"
+    "                     SERIAL:CH (serial number, channel A or B) or\n"
+    "                     usb:BUS-PORT[.PORT...]:CH (USB port path, channel)\n"
     "  --simulate         use the built-in simulated board instead of a chip\n"
     "  --simulate=SPEC    the simulated board set up by SPEC, comma-separated\n"
     "                     key=value items: id, a0, convert, ad, temp, ack,\n"
     "                     reply, extra, write, eeprom, and absent; for example\n"
     "                     --simulate=temp=0xFC90,ad=1023 or --simulate=ack=none\n"
-    "  --list-devices     list the devices the driver sees and exit\n"
+    "  --log=FILE         append one CSV row per button press to FILE\n"
+    "  --trace=FILE       write every driver call to FILE (- : standard error)\n"
+    "  --list-devices     list the devices the driver sees, mark the one\n"
+    "                     quillane opens, and exit\n"
     "  -h, --help         show this help and exit\n"
     "  --version          show the version and exit\n"
+    "  --                 end of the options\n"
     "\n"
     "Qt's own options, such as -platform offscreen or -style fusion, are\n"
-    "passed on to Qt.\n";
+    "passed on to Qt. With no display (neither DISPLAY nor WAYLAND_DISPLAY\n"
+    "set, no -platform) quillane exits with status 1: quillane-cli runs the\n"
+    "board's operations without one.\n"
+    "\n"
+    "Exit status: 0 the panel closed; 1 no display, or --list-devices could\n"
+    "not read some chip's descriptors; 2 a usage error (nothing was opened).\n";
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     Options options;
+    bool endOfOptions = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
+        if (endOfOptions) return Refuse("unexpected argument '" + argument + "' (quillane takes options only)");
+        if (argument == kEndOfOptions) {
+            endOfOptions = true;
+            continue;
+        }
+        if (const ValuedOption* valued = FindValuedOption(argument)) {
+            std::string fault = TakeValuedOption(*valued, arguments, i, options);
+            if (!fault.empty()) return Refuse(std::move(fault));
+            continue;
+        }
         if (const QtOption* qt = FindQtOption(argument)) {
+            options.platformGiven = options.platformGiven || qt->name == "platform";
             const bool inlineValue = argument.find('=') != std::string::npos;
             if (qt->value == QtValue::None || inlineValue) continue;
             if (++i == arguments.size()) return Refuse("option '" + argument + "' needs a value");
@@ -101,6 +175,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     }
 
     CommandLine result;
+    result.platformGiven = options.platformGiven;
+    result.log = options.log.value_or("");
+    result.trace = options.trace.value_or("");
+    if (options.device) {
+        const common::Result<driver::DeviceSelector> selector = driver::ParseDeviceSelector(*options.device);
+        if (!selector) return Refuse(selector.error());
+        result.device = *selector;
+    }
     if (options.simulate) {
         const common::Result<sim::BoardSettings> spec = sim::ParseBoardSettings(*options.simulate);
         if (!spec) return Refuse(spec.error());
@@ -110,6 +192,15 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     else if (options.version) result.action = Action::Version;
     else if (options.listDevices) result.action = Action::ListDevices;
     return result;
+}
+
+bool DisplayAvailable(const CommandLine& commandLine) {
+    if (commandLine.platformGiven) return true;
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        const char* value = std::getenv(variable);
+        if (value != nullptr && *value != '\0') return true;
+    }
+    return false;
 }
 
 }  // namespace panel

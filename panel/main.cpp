@@ -2,10 +2,12 @@
 // driver backend or the simulated board, and runs the application object.
 
 #include "board/connection.h"
+#include "driver/traced_backend.h"
 #include "ftdi/real_backend.h"
 #include "panel/command_line.h"
 #include "panel/panel_app.h"
 #include "records/device_table.h"
+#include "records/press_log.h"
 #include "res/version_record.h"
 #include "sim/simulated_backend.h"
 
@@ -16,19 +18,48 @@
 
 namespace {
 
+constexpr int kNoDisplay = 1;
+constexpr int kUnreadableDevices = 1;
 constexpr int kUsageError = 2;
 
 panel::CPanelApp theApp;
 
+// GNU style: the program's name and version first, then the record's description.
 void PrintVersion() {
     const res::VersionRecord& version = res::Version();
-    std::printf("%s %s\n%s\n", version.internalName, res::DottedVersion(version.fileVersion).c_str(),
-                version.fileDescription);
+    std::printf("quillane %s\n%s\n", res::DottedVersion(version.fileVersion).c_str(), version.fileDescription);
+}
+
+int Refuse(const std::string& fault) {
+    std::fprintf(stderr, "quillane: %s\n", fault.c_str());
+    return kUsageError;
 }
 
 std::unique_ptr<driver::DriverBackend> Backend(const panel::CommandLine& commandLine) {
     if (commandLine.simulatedBoard) return std::make_unique<sim::SimulatedBackend>(*commandLine.simulatedBoard);
     return ftdi::MakeRealBackend();
+}
+
+common::Result<std::unique_ptr<driver::DriverBackend>> TracedIfAsked(const panel::CommandLine& commandLine) {
+    if (commandLine.trace.empty()) return Backend(commandLine);
+    driver::LabelTrace("open");
+    return driver::TraceTo(commandLine.trace, Backend(commandLine));
+}
+
+int ListDevices() {
+    const std::vector<driver::DeviceInfo> devices = driver::InstalledBackend()->ListDevices();
+    std::fputs(records::FormatDeviceList(devices, board::ChosenDevice(), "quillane").c_str(), stdout);
+    if (!records::AnyUnreadable(devices)) return 0;
+    std::fputs(records::UnreadableHint("quillane").c_str(), stderr);
+    return kUnreadableDevices;
+}
+
+// Rows name the device as resolved; one that resolves to nothing keeps the
+// selector's own text, and the panel says it could not open it.
+std::string DeviceName(const driver::DeviceSelector& selector) {
+    const common::Result<driver::DeviceInfo> device =
+        driver::Resolve(driver::InstalledBackend()->ListDevices(), selector);
+    return device ? driver::DeviceName(*device) : driver::SelectorText(selector);
 }
 
 }  // namespace
@@ -37,8 +68,7 @@ int main(int argc, char** argv) {
     const panel::CommandLine commandLine = panel::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     switch (commandLine.action) {
         case panel::Action::Refuse:
-            std::fprintf(stderr, "quillane: %s\n", commandLine.fault.c_str());
-            return kUsageError;
+            return Refuse(commandLine.fault);
         case panel::Action::Help:
             std::fputs(panel::kUsage, stdout);
             return 0;
@@ -49,13 +79,27 @@ int main(int argc, char** argv) {
         case panel::Action::RunPanel:
             break;
     }
-
-    driver::InstallBackend(Backend(commandLine));
-    if (commandLine.action == panel::Action::ListDevices) {
-        const std::string list =
-            records::FormatDeviceList(driver::InstalledBackend()->ListDevices(), board::ChosenDevice(), "quillane");
-        std::fputs(list.c_str(), stdout);
-        return 0;
+    if (commandLine.action == panel::Action::RunPanel && !panel::DisplayAvailable(commandLine)) {
+        std::fputs("quillane: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); quillane-cli runs the "
+                   "board's operations without one\n",
+                   stderr);
+        return kNoDisplay;
     }
+
+    std::optional<records::RecordLog> log;
+    if (!commandLine.log.empty()) {
+        common::Result<records::RecordLog> opened = records::RecordLog::Open(commandLine.log);
+        if (!opened) return Refuse(opened.error());
+        log.emplace(std::move(*opened));
+    }
+    common::Result<std::unique_ptr<driver::DriverBackend>> backend = TracedIfAsked(commandLine);
+    if (!backend) return Refuse(backend.error());
+    const driver::BackendGuard installed = driver::InstallBackend(std::move(*backend));
+    const auto chosen = board::ChooseDevice(commandLine.device);
+    if (commandLine.action == panel::Action::ListDevices) return ListDevices();
+
+    std::shared_ptr<records::PressLog> presses;
+    if (log) presses = std::make_shared<records::PressLog>(records::PressLog{std::move(*log), DeviceName(commandLine.device)});
+    const auto logged = records::LogPresses(presses);
     return theApp.Run(argc, argv);
 }

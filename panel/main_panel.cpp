@@ -8,6 +8,7 @@
 #include "res/dialog_templates.h"
 #include "res/icons.h"
 #include "res/resource_ids.h"
+#include "records/press_log.h"
 #include "res/string_table.h"
 
 namespace panel {
@@ -28,16 +29,23 @@ std::vector<dialog::FieldBinding> CMainPanel::Bindings() {
 }
 
 void CMainPanel::MapButtons() {
-    OnClicked(res::IDC_MAKE_E0_HIGH, [] { board::MakeE0High(); });
-    OnClicked(res::IDC_MAKE_E0_LOW, [] { board::MakeE0Low(); });
+    // Each board call goes through the press log, which writes its row when
+    // quillane runs with --log.
+    using records::Logged;
+    OnClicked(res::IDC_MAKE_E0_HIGH, [] { Logged("e0-high", board::MakeE0High); });
+    OnClicked(res::IDC_MAKE_E0_LOW, [] { Logged("e0-low", board::MakeE0Low); });
     OnClicked(res::IDC_READ_A0, [this] { OnReadA0(); });
-    OnClicked(res::IDC_GET_BOARD_ID, [this] { ShowReadout(boardIdText, board::GetBoardId); });
-    OnClicked(res::IDC_SETUP_AD, [] { board::SetupAd(); });
-    OnClicked(res::IDC_READ_AD_CH5, [this] { ShowReadout(adCh5Text, board::ReadAdCh5); });
-    OnClicked(res::IDC_SETUP_DIGITAL, [] { board::SetupDigital(); });
-    OnClicked(res::IDC_CONVERT_A0, [this] { ShowReadout(convertA0Text, board::ConvertA0); });
-    OnClicked(res::IDC_READ_TEMP, [this] { ShowReadout(temperatureText, board::ReadTemp); });
-    OnClicked(res::IDC_WRITE_DEFAULT_EE_DATA, [] { board::WriteDefaultEeData(); });
+    OnClicked(res::IDC_GET_BOARD_ID,
+              [this] { ShowReadout(boardIdText, [] { return Logged("board-id", board::GetBoardId); }); });
+    OnClicked(res::IDC_SETUP_AD, [] { Logged("setup-ad", board::SetupAd); });
+    OnClicked(res::IDC_READ_AD_CH5,
+              [this] { ShowReadout(adCh5Text, [] { return Logged("read-ad5", board::ReadAdCh5); }); });
+    OnClicked(res::IDC_SETUP_DIGITAL, [] { Logged("setup-digital", board::SetupDigital); });
+    OnClicked(res::IDC_CONVERT_A0,
+              [this] { ShowReadout(convertA0Text, [] { return Logged("convert-a0", board::ConvertA0); }); });
+    OnClicked(res::IDC_READ_TEMP,
+              [this] { ShowReadout(temperatureText, [] { return Logged("read-temp", board::ReadTemp); }); });
+    OnClicked(res::IDC_WRITE_DEFAULT_EE_DATA, [] { Logged("write-default-ee", board::WriteDefaultEeData); });
 }
 
 bool CMainPanel::OnInitDialog() {
@@ -92,7 +100,7 @@ void CMainPanel::ShowReadout(QString& field, TextOperation operation) {
 }
 
 void CMainPanel::OnReadA0() {
-    const std::optional<int> value = board::ReadA0();
+    const std::optional<int> value = records::Logged("read-a0", board::ReadA0);
     if (!value) return;
 
     PullFields();

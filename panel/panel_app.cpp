@@ -6,14 +6,12 @@
 
 namespace panel {
 
-CPanelApp::CPanelApp() {
+CPanelApp::CPanelApp()
+    : messageSink_(board::SetMessageSink([](std::string_view text) {
+          dialog::ShowMessageBox(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+      })) {
     MapCommand(dialog::kIdHelp, [this] { OnHelp(); });
-    board::SetMessageSink([](std::string_view text) {
-        dialog::ShowMessageBox(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-    });
 }
-
-CPanelApp::~CPanelApp() { board::SetMessageSink(nullptr); }
 
 bool CPanelApp::InitInstance() {
     EnableControlContainer();

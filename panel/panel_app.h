@@ -3,6 +3,7 @@
 // and ends the program when it closes. It hosts the operator message for the
 // board link.
 
+#include "board/operator_message.h"
 #include "dialog/application.h"
 
 namespace panel {
@@ -10,10 +11,12 @@ namespace panel {
 class CPanelApp : public dialog::Application {
 public:
     CPanelApp();
-    ~CPanelApp() override;
 
     // Runs the panel modally; always false, so the program ends with it.
     bool InitInstance() override;
+
+private:
+    common::ScopedHook<board::MessageSink> messageSink_;
 };
 
 }  // namespace panel

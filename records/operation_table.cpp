@@ -8,16 +8,8 @@
 namespace records {
 namespace {
 
-Outcome FromBool(bool ok) { return {ok, {}}; }
-
-Outcome FromText(const std::optional<std::string>& text) { return {text.has_value(), text.value_or("")}; }
-
-Outcome FromNumber(const std::optional<int>& number) {
-    return {number.has_value(), number ? std::to_string(*number) : ""};
-}
-
 // The EEPROM write gives no result: the record's messages tell whether it
-// failed (see RunRecorded).
+// failed (see RecordRun).
 Outcome WriteDefaultEe() {
     board::WriteDefaultEeData();
     return {true, {}};
@@ -25,17 +17,25 @@ Outcome WriteDefaultEe() {
 
 }  // namespace
 
+Outcome OutcomeOf(bool ok) { return {ok, {}}; }
+
+Outcome OutcomeOf(const std::optional<std::string>& text) { return {text.has_value(), text.value_or("")}; }
+
+Outcome OutcomeOf(const std::optional<int>& number) {
+    return {number.has_value(), number ? std::to_string(*number) : ""};
+}
+
 const std::vector<Operation>& Operations() {
     static const std::vector<Operation> operations{
-        {"board-id", [] { return FromText(board::GetBoardId()); }},
-        {"e0-high", [] { return FromBool(board::MakeE0High()); }},
-        {"e0-low", [] { return FromBool(board::MakeE0Low()); }},
-        {"read-a0", [] { return FromNumber(board::ReadA0()); }},
-        {"setup-ad", [] { return FromBool(board::SetupAd()); }},
-        {"setup-digital", [] { return FromBool(board::SetupDigital()); }},
-        {"read-ad5", [] { return FromText(board::ReadAdCh5()); }},
-        {"convert-a0", [] { return FromText(board::ConvertA0()); }},
-        {"read-temp", [] { return FromText(board::ReadTemp()); }},
+        {"board-id", [] { return OutcomeOf(board::GetBoardId()); }},
+        {"e0-high", [] { return OutcomeOf(board::MakeE0High()); }},
+        {"e0-low", [] { return OutcomeOf(board::MakeE0Low()); }},
+        {"read-a0", [] { return OutcomeOf(board::ReadA0()); }},
+        {"setup-ad", [] { return OutcomeOf(board::SetupAd()); }},
+        {"setup-digital", [] { return OutcomeOf(board::SetupDigital()); }},
+        {"read-ad5", [] { return OutcomeOf(board::ReadAdCh5()); }},
+        {"convert-a0", [] { return OutcomeOf(board::ConvertA0()); }},
+        {"read-temp", [] { return OutcomeOf(board::ReadTemp()); }},
         {"write-default-ee", WriteDefaultEe},
     };
     return operations;

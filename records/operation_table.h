@@ -3,7 +3,7 @@
 // calling the board operation its panel button calls and giving back the
 // text the panel would show.
 
-#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +14,11 @@ struct Outcome {
     bool ok = false;
     std::string value;  // the read-out's text; empty for operations without one
 };
+
+// What a board operation gave, as a record's outcome.
+Outcome OutcomeOf(bool ok);
+Outcome OutcomeOf(const std::optional<std::string>& text);
+Outcome OutcomeOf(const std::optional<int>& number);
 
 struct Operation {
     std::string_view name;  // e.g. "read-temp"

@@ -11,25 +11,30 @@
 
 namespace records {
 
-Record RunRecorded(const Operation& operation, const std::string& device,
-                   const std::function<void(std::string_view)>& alsoShow) {
+Record RecordRun(std::string_view operation, const std::string& device, const std::function<Outcome()>& run) {
     Record record;
     record.time = IsoTime(std::chrono::system_clock::now());
     record.device = device;
-    record.operation = std::string(operation.name);
-    const board::ScopedMessageSink sink([&](std::string_view text) {
+    record.operation = std::string(operation);
+    board::MessageSink shown;
+    const auto sink = board::SetMessageSink([&](std::string_view text) {
         record.messages.emplace_back(text);
-        if (alsoShow) alsoShow(text);
+        if (shown) shown(text);
     });
+    shown = sink.Previous();
     board::ForgetReply();
-    driver::LabelTrace(operation.name);
+    driver::LabelTrace(operation);
     const driver::Clock::TimePoint start = driver::CurrentClock().Now();
-    const Outcome outcome = operation.run();
+    const Outcome outcome = run();
     record.ms = std::chrono::duration<double, std::milli>(driver::CurrentClock().Now() - start).count();
     record.ok = outcome.ok && record.messages.empty();
     record.value = outcome.value;
     record.reply = driver::HexText(board::LastReply().data(), board::LastReply().size());
     return record;
+}
+
+Record RunRecorded(const Operation& operation, const std::string& device) {
+    return RecordRun(operation.name, device, operation.run);
 }
 
 std::string IsoTime(std::chrono::system_clock::time_point time) {

@@ -84,10 +84,10 @@ bool ParseAck(std::string_view text, std::optional<std::uint8_t>& ack) {
 }
 
 // On failure, what is wrong with the item.
-common::Status ApplyItem(std::string_view key, std::string_view value, bool hasValue, BoardSettings& spec) {
+common::Status ApplyItem(std::string_view key, std::string_view value, bool hasValue, BoardSettings& settings) {
     if (key == "absent") {
         if (hasValue) return common::Failure("takes no value");
-        spec.absent = true;
+        settings.absent = true;
         return common::Success();
     }
     if (!hasValue) return common::Failure("needs a value (key=value)");
@@ -112,7 +112,7 @@ common::Status ApplyItem(std::string_view key, std::string_view value, bool hasV
     };
     for (const Key& candidate : keys) {
         if (candidate.name != key) continue;
-        if (candidate.apply(value, spec)) return common::Success();
+        if (candidate.apply(value, settings)) return common::Success();
         return common::Failure("expected " + std::string(candidate.expected));
     }
     return common::Failure("unknown key");
@@ -121,8 +121,8 @@ common::Status ApplyItem(std::string_view key, std::string_view value, bool hasV
 }  // namespace
 
 common::Result<BoardSettings> ParseBoardSettings(std::string_view text) {
-    BoardSettings spec;
-    if (text.empty()) return spec;
+    BoardSettings settings;
+    if (text.empty()) return settings;
     std::size_t start = 0;
     while (start <= text.size()) {
         const std::size_t comma = std::min(text.find(',', start), text.size());
@@ -131,11 +131,11 @@ common::Result<BoardSettings> ParseBoardSettings(std::string_view text) {
         const bool hasValue = equals != std::string_view::npos;
         const std::string_view key = item.substr(0, equals);
         const std::string_view value = hasValue ? item.substr(equals + 1) : std::string_view{};
-        const common::Status applied = item.empty() ? common::Failure("empty item") : ApplyItem(key, value, hasValue, spec);
+        const common::Status applied = item.empty() ? common::Failure("empty item") : ApplyItem(key, value, hasValue, settings);
         if (!applied) return common::Failure("bad simulated board item \"" + std::string(item) + "\": " + applied.error());
         start = comma + 1;
     }
-    return spec;
+    return settings;
 }
 
 }  // namespace sim

@@ -23,10 +23,10 @@ FT_PROGRAM_DATA FactoryEepromRecord(const char* serialNumber) {
 
 eeprom::Image FactoryEepromImage() { return *eeprom::EncodeImage(FactoryEepromRecord("SIM0001"), 0x56); }
 
-SimulatedBackend::SimulatedBackend(BoardSettings spec) : board_(spec) { channels_[1].board = &board_; }
+SimulatedBackend::SimulatedBackend(BoardSettings settings) : board_(settings) { channels_[1].board = &board_; }
 
 std::vector<driver::DeviceInfo> SimulatedBackend::ListDevices() {
-    if (board_.Spec().absent) return {};
+    if (board_.Settings().absent) return {};
     return {
         {0, "FT2232D", 'A', "SIM0001", "Torvane-2C A", "1-1"},
         {1, "FT2232D", 'B', "SIM0001", "Torvane-2C B", "1-1"},
@@ -41,7 +41,7 @@ SimulatedBackend::Channel* SimulatedBackend::Find(FT_HANDLE handle) {
 }
 
 FT_STATUS SimulatedBackend::Open(int deviceIndex, FT_HANDLE* handle) {
-    if (board_.Spec().absent || deviceIndex < 0 || deviceIndex > 1) return FT_DEVICE_NOT_FOUND;
+    if (board_.Settings().absent || deviceIndex < 0 || deviceIndex > 1) return FT_DEVICE_NOT_FOUND;
     Channel& channel = channels_[deviceIndex];
     if (channel.open) return FT_DEVICE_NOT_OPENED;
     channel.open = true;
@@ -90,7 +90,7 @@ FT_STATUS SimulatedBackend::Write(FT_HANDLE handle, const void* buffer, DWORD co
         *bytesWritten = count;  // channel A: the bytes go out and nobody listens
         return FT_OK;
     }
-    if (channel->board->Spec().refuseWrite) return FT_IO_ERROR;
+    if (channel->board->Settings().refuseWrite) return FT_IO_ERROR;
     channel->board->Receive(static_cast<const std::uint8_t*>(buffer), count);
     *bytesWritten = count;
     return FT_OK;
@@ -98,7 +98,7 @@ FT_STATUS SimulatedBackend::Write(FT_HANDLE handle, const void* buffer, DWORD co
 
 FT_STATUS SimulatedBackend::EeProgram(FT_HANDLE handle, const FT_PROGRAM_DATA& data) {
     if (Find(handle) == nullptr) return FT_INVALID_HANDLE;
-    if (board_.Spec().refuseEeprom) return FT_EEPROM_WRITE_FAILED;
+    if (board_.Settings().refuseEeprom) return FT_EEPROM_WRITE_FAILED;
     if (data.Manufacturer == nullptr || data.ManufacturerId == nullptr || data.Description == nullptr ||
         data.SerialNumber == nullptr) {
         return FT_INVALID_PARAMETER;
@@ -116,14 +116,14 @@ FT_STATUS SimulatedBackend::EeProgram(FT_HANDLE handle, const FT_PROGRAM_DATA& d
 
 FT_STATUS SimulatedBackend::EeReadImage(FT_HANDLE handle, std::vector<std::uint8_t>& image) {
     if (Find(handle) == nullptr) return FT_INVALID_HANDLE;
-    if (board_.Spec().unreadableEeprom) return FT_EEPROM_READ_FAILED;
+    if (board_.Settings().unreadableEeprom) return FT_EEPROM_READ_FAILED;
     image = eeprom_;
     return FT_OK;
 }
 
 FT_STATUS SimulatedBackend::EeRead(FT_HANDLE handle, driver::EeRecord& record) {
     if (Find(handle) == nullptr) return FT_INVALID_HANDLE;
-    if (board_.Spec().unreadableEeprom) return FT_EEPROM_READ_FAILED;
+    if (board_.Settings().unreadableEeprom) return FT_EEPROM_READ_FAILED;
     common::Result<driver::EeRecord> decoded = eeprom::DecodeImage(eeprom_);
     if (!decoded) return FT_EEPROM_READ_FAILED;
     record = std::move(*decoded);
@@ -132,7 +132,7 @@ FT_STATUS SimulatedBackend::EeRead(FT_HANDLE handle, driver::EeRecord& record) {
 
 FT_STATUS SimulatedBackend::EeWriteImage(FT_HANDLE handle, const std::vector<std::uint8_t>& image) {
     if (Find(handle) == nullptr) return FT_INVALID_HANDLE;
-    if (board_.Spec().refuseEeprom) return FT_EEPROM_WRITE_FAILED;
+    if (board_.Settings().refuseEeprom) return FT_EEPROM_WRITE_FAILED;
     if (image.size() != eeprom_.size()) return FT_INVALID_PARAMETER;
     eeprom_ = image;
     return FT_OK;

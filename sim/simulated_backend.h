@@ -1,7 +1,7 @@
 #pragma once
 // A driver backend with one simulated dual-channel chip: index 0 is channel A,
 // where nothing answers, index 1 is channel B with the simulated board behind
-// it. With `absent` in the board spec the device list is empty. The chip's
+// it. With `absent` in the board settings the device list is empty. The chip's
 // EEPROM keeps an image, laid out as a real FT2232D's.
 
 #include "driver/driver_backend.h"
@@ -22,7 +22,7 @@ eeprom::Image FactoryEepromImage();
 
 class SimulatedBackend final : public driver::DriverBackend {
 public:
-    explicit SimulatedBackend(BoardSettings spec);
+    explicit SimulatedBackend(BoardSettings settings);
 
     std::vector<driver::DeviceInfo> ListDevices() override;
     FT_STATUS Open(int deviceIndex, FT_HANDLE* handle) override;

@@ -35,7 +35,7 @@ std::vector<std::uint8_t> LittleEndian(std::uint16_t word) {
 
 }  // namespace
 
-SimulatedBoard::SimulatedBoard(BoardSettings spec) : spec_(spec) {}
+SimulatedBoard::SimulatedBoard(BoardSettings settings) : settings_(settings) {}
 
 void SimulatedBoard::Receive(const std::uint8_t* data, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
@@ -59,25 +59,25 @@ std::size_t SimulatedBoard::Take(std::uint8_t* buffer, std::size_t wanted) {
 }
 
 void SimulatedBoard::Answer(const std::vector<std::uint8_t>& payload) {
-    if (!spec_.ack) return;
-    output_.push_back(*spec_.ack);
-    if (*spec_.ack == 0x55) {
+    if (!settings_.ack) return;
+    output_.push_back(*settings_.ack);
+    if (*settings_.ack == 0x55) {
         std::vector<std::uint8_t> reply = Reply(payload);
-        if (spec_.reply == ReplyMode::None) reply.clear();
-        if (spec_.reply == ReplyMode::Short && !reply.empty()) reply.pop_back();
+        if (settings_.reply == ReplyMode::None) reply.clear();
+        if (settings_.reply == ReplyMode::Short && !reply.empty()) reply.pop_back();
         output_.insert(output_.end(), reply.begin(), reply.end());
     }
-    output_.insert(output_.end(), spec_.extra, kFillerByte);
+    output_.insert(output_.end(), settings_.extra, kFillerByte);
 }
 
 std::vector<std::uint8_t> SimulatedBoard::Reply(const std::vector<std::uint8_t>& payload) const {
     switch (payload[0]) {
-    case 0xA5: return {spec_.a0};
-    case 0xA7: return {spec_.id.begin(), spec_.id.end()};
-    case 0xA9: return LittleEndian(spec_.ad);
-    case 0xAC: return {spec_.convert};
+    case 0xA5: return {settings_.a0};
+    case 0xA7: return {settings_.id.begin(), settings_.id.end()};
+    case 0xA9: return LittleEndian(settings_.ad);
+    case 0xAC: return {settings_.convert};
     case 0xAD: {
-        std::vector<std::uint8_t> reply = LittleEndian(spec_.temp);
+        std::vector<std::uint8_t> reply = LittleEndian(settings_.temp);
         reply.insert(reply.end(), 7, kFillerByte);  // rest of the sensor's scratchpad
         return reply;
     }

@@ -15,7 +15,7 @@ namespace sim {
 
 class SimulatedBoard {
 public:
-    explicit SimulatedBoard(BoardSettings spec);
+    explicit SimulatedBoard(BoardSettings settings);
 
     void Receive(const std::uint8_t* data, std::size_t count);
 
@@ -25,13 +25,13 @@ public:
 
     // Every byte the host ever wrote, in order.
     const std::vector<std::uint8_t>& ReceivedLog() const { return log_; }
-    const BoardSettings& Spec() const { return spec_; }
+    const BoardSettings& Settings() const { return settings_; }
 
 private:
     void Answer(const std::vector<std::uint8_t>& payload);
     std::vector<std::uint8_t> Reply(const std::vector<std::uint8_t>& payload) const;
 
-    BoardSettings spec_;
+    BoardSettings settings_;
     std::vector<std::uint8_t> pending_;  // bytes of a frame not yet complete
     std::deque<std::uint8_t> output_;
     std::vector<std::uint8_t> log_;

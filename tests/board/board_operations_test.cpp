@@ -19,7 +19,7 @@ TEST_F(BoardOperations, EachSendsItsFrameAndDecodesTheReply) {
 
 TEST_F(BoardOperations, FailuresShowExactlyTheirMessages) {
     const struct {
-        const char* spec;
+        const char* settings;
         bool replyOnly;  // the failure only exists for operations with a reply
         std::function<Messages(const OperationCase&)> expected;
     } boards[] = {
@@ -34,16 +34,16 @@ TEST_F(BoardOperations, FailuresShowExactlyTheirMessages) {
         for (const OperationCase& op : Operations()) {
             if (b.replyOnly && !op.hasReply) continue;
             messages.clear();
-            Connect(b.spec);
-            EXPECT_EQ(op.run(), std::nullopt) << op.name << " on " << b.spec;
-            EXPECT_EQ(messages, b.expected(op)) << op.name << " on " << b.spec;
+            Connect(b.settings);
+            EXPECT_EQ(op.run(), std::nullopt) << op.name << " on " << b.settings;
+            EXPECT_EQ(messages, b.expected(op)) << op.name << " on " << b.settings;
         }
     }
 }
 
 TEST_F(BoardOperations, DecodesTheBoardsValues) {
     const struct {
-        const char* spec;
+        const char* settings;
         std::function<std::optional<std::string>()> run;
         const char* text;
     } cases[] = {
@@ -54,8 +54,8 @@ TEST_F(BoardOperations, DecodesTheBoardsValues) {
         {"a0=0", [] { return AsText(board::ReadA0()); }, "0"},
     };
     for (const auto& c : cases) {
-        Connect(c.spec);
-        EXPECT_EQ(c.run(), c.text) << c.spec;
+        Connect(c.settings);
+        EXPECT_EQ(c.run(), c.text) << c.settings;
     }
 }
 

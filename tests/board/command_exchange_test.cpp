@@ -40,7 +40,7 @@ TEST_F(CommandExchange, FramesCarryLengthPayloadAndCheckByteOnly) {
 
 TEST_F(CommandExchange, OnlyTheAckByteCountsAsAcknowledgement) {
     const struct {
-        const char* spec;
+        const char* settings;
         int result;
         std::vector<std::string> messages;
     } cases[] = {
@@ -51,9 +51,9 @@ TEST_F(CommandExchange, OnlyTheAckByteCountsAsAcknowledgement) {
     };
     for (const auto& c : cases) {
         messages.clear();
-        Connect(c.spec);
-        EXPECT_EQ(Send({0xA6, 0x48, 0x01}), c.result) << c.spec;
-        EXPECT_EQ(messages, c.messages) << c.spec;
+        Connect(c.settings);
+        EXPECT_EQ(Send({0xA6, 0x48, 0x01}), c.result) << c.settings;
+        EXPECT_EQ(messages, c.messages) << c.settings;
     }
 }
 

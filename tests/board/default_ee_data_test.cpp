@@ -61,7 +61,7 @@ TEST_F(DefaultEeData, ProgramsTheDualFifoRecord) {
 
 TEST_F(DefaultEeData, RefusedWriteIsShownAndNothingIsProgrammed) {
     const struct {
-        const char* spec;
+        const char* settings;
         std::vector<std::string> messages;
     } cases[] = {
         {"eeprom=refuse", {"Error: Could not write the EEPROM"}},
@@ -69,10 +69,10 @@ TEST_F(DefaultEeData, RefusedWriteIsShownAndNothingIsProgrammed) {
     };
     for (const auto& c : cases) {
         messages.clear();
-        Connect(c.spec);
+        Connect(c.settings);
         board::WriteDefaultEeData();
-        EXPECT_EQ(messages, c.messages) << c.spec;
-        EXPECT_FALSE(Sim().LastProgrammed().has_value()) << c.spec;
+        EXPECT_EQ(messages, c.messages) << c.settings;
+        EXPECT_FALSE(Sim().LastProgrammed().has_value()) << c.settings;
     }
 }
 

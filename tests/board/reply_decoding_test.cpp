@@ -48,15 +48,16 @@ TEST(ReplyDecoding, AdReadingsScaleTo5VoltsAt1023) {
 
 TEST(ReplyDecoding, BoardIdEndsAtTheFirstZeroByte) {
     const struct {
+        const char* name;
         std::uint8_t bytes[6];
         const char* text;
     } cases[] = {
-        {{0, 'A', 'B', 'C', 'D', 'E'}, ""},
-        {{'A', 'B', 0, 'C', 'D', 0}, "AB"},
-        {{'T', '2', 'C', '-', '0', '1'}, "T2C-01"},
-        {{0x80, 0xB0, 0xE9, 0x81, 0x01, 0x7F}, "\u20AC\u00B0\u00E9\u0081\x01\x7F"},
+        {"zero first", {0, 'A', 'B', 'C', 'D', 'E'}, ""},
+        {"zero third", {'A', 'B', 0, 'C', 'D', 0}, "AB"},
+        {"six characters", {'T', '2', 'C', '-', '0', '1'}, "T2C-01"},
+        {"high and control bytes", {0x80, 0xB0, 0xE9, 0x81, 0x01, 0x7F}, "\u20AC\u00B0\u00E9\u0081\x01\x7F"},
     };
-    for (const auto& c : cases) EXPECT_EQ(board::DecodeBoardId(c.bytes), c.text);
+    for (const auto& c : cases) EXPECT_EQ(board::DecodeBoardId(c.bytes), c.text) << c.name;
 }
 
 TEST(NumberFormat, RoundsAt17DigitsThenHalvesAwayFromZero) {

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 using namespace std::chrono_literals;
 
@@ -16,9 +17,9 @@ protected:
     void SetUp() override {
         auto backend = std::make_unique<sim::SimulatedBackend>(sim::BoardSettings{});
         sim_ = backend.get();
-        driver::InstallBackend(std::move(backend));
+        backend_.emplace(driver::InstallBackend(std::move(backend)));
     }
-    void TearDown() override { driver::InstallBackend(nullptr); }
+    void TearDown() override { backend_.reset(); }
 
     // Leaves one acknowledgement waiting on channel B.
     FT_HANDLE OpenBoardWithPendingAnswer() {
@@ -31,6 +32,7 @@ protected:
     }
 
     FakeClock clock;
+    std::optional<driver::BackendGuard> backend_;
     sim::SimulatedBackend* sim_ = nullptr;
 };
 
@@ -110,7 +112,7 @@ TEST_F(DriverLayer, ReadWaitsForTheCountOrTheTimeout) {
 }
 
 TEST(DriverLayerWithoutBackend, EveryCallFails) {
-    driver::InstallBackend(nullptr);
+    const driver::BackendGuard none = driver::InstallBackend(nullptr);
     FT_HANDLE handle = &handle;
     EXPECT_NE(FT_Open(1, &handle), FT_OK);
     EXPECT_EQ(handle, nullptr);

@@ -28,7 +28,7 @@ TEST_F(EmulatedBoard, EveryOperationSendsItsFrameAndDecodesTheReply) {
 
 TEST_F(EmulatedBoard, AcknowledgementAndTimeoutPaths) {
     const struct {
-        const char* spec;
+        const char* settings;
         int result;
         Messages messages;
         std::chrono::microseconds duration;
@@ -38,11 +38,11 @@ TEST_F(EmulatedBoard, AcknowledgementAndTimeoutPaths) {
         {"ack=none", 0, {"Timeout occurred"}, 220ms},
     };
     for (const auto& c : cases) {
-        ConnectChip(c.spec);
+        ConnectChip(c.settings);
         const auto before = clock.Elapsed();
-        EXPECT_EQ(Send({0xA6, 0x48, 0x01}), c.result) << c.spec;
-        EXPECT_EQ(messages, c.messages) << c.spec;
-        EXPECT_EQ(clock.Elapsed() - before, c.duration) << c.spec;
+        EXPECT_EQ(Send({0xA6, 0x48, 0x01}), c.result) << c.settings;
+        EXPECT_EQ(messages, c.messages) << c.settings;
+        EXPECT_EQ(clock.Elapsed() - before, c.duration) << c.settings;
     }
 }
 

@@ -65,7 +65,7 @@ TEST_F(LibftdiBackend, IndexOneOpensChannelBAlone) {
 
 TEST_F(LibftdiBackend, ClosingGivesChannelBBackToTheKernelDriver) {
     ConnectChip();
-    driver::InstallBackend(nullptr);  // what the end of the program does
+    DropBackend();
     const QuillaneEmulatorState state = emulator.State();
     EXPECT_EQ(state.openHandles, 0);
     EXPECT_EQ(state.claimed[1], 0);
@@ -74,7 +74,7 @@ TEST_F(LibftdiBackend, ClosingGivesChannelBBackToTheKernelDriver) {
 
 TEST_F(LibftdiBackend, IndexZeroReachesNothing) {
     emulator.Plug();
-    driver::InstallBackend(ftdi::MakeRealBackend());
+    UseBackend(ftdi::MakeRealBackend());
     FT_HANDLE handle = nullptr;
     ASSERT_EQ(FT_Open(0, &handle), FT_OK);
     FT_SetTimeouts(handle, 200, 200);
@@ -103,7 +103,7 @@ TEST_F(LibftdiBackend, FailedOpenLeavesTheHandleNullAndSaysWhatToCheck) {
     for (const auto& c : cases) {
         emulator.Plug(c.board, c.chip);
         errors.clear();
-        driver::InstallBackend(ftdi::MakeRealBackend());
+        UseBackend(ftdi::MakeRealBackend());
         FT_HANDLE handle = &errors;  // anything but null
         EXPECT_NE(FT_Open(c.index, &handle), FT_OK) << c.check;
         EXPECT_EQ(handle, nullptr) << c.check;

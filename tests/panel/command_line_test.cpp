@@ -19,8 +19,10 @@ struct Run {
     QString err;
 };
 
-Run Quillane(const QStringList& arguments) {
+Run Quillane(const QStringList& arguments,
+             const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
     QProcess process;
+    process.setProcessEnvironment(environment);
     process.start(QStringLiteral(QUILLANE_EXECUTABLE), arguments);
     if (!process.waitForFinished(20000)) {
         process.kill();
@@ -71,6 +73,17 @@ private slots:
                                << "--simulate given twice";
         QTest::newRow("Qt option without value") << Arguments{"-style"} << Action::Refuse << false
                                                  << "option '-style' needs a value";
+        QTest::newRow("--device, --log, --trace") << Arguments{"--device=FTEMU001:B", "--log", "l.csv", "--trace=-"}
+                                                  << Action::RunPanel << false << "";
+        QTest::newRow("bad selector") << Arguments{"--device=usb:1:B"} << Action::Refuse << false
+                                      << "bad device selector 'usb:1:B'";
+        QTest::newRow("--log without a value") << Arguments{"--log"} << Action::Refuse << false
+                                               << "option '--log' needs a value";
+        QTest::newRow("--device twice") << Arguments{"--device=1", "--device=2"} << Action::Refuse << false
+                                        << "--device given twice";
+        QTest::newRow("-- ends the options") << Arguments{"--simulate", "--"} << Action::RunPanel << true << "";
+        QTest::newRow("an option after --") << Arguments{"--", "--simulate"} << Action::Refuse << false
+                                            << "unexpected argument '--simulate'";
     }
     void parse() {
         QFETCH(Arguments, arguments);
@@ -88,6 +101,16 @@ private slots:
         QVERIFY(commandLine.simulatedBoard.has_value());
         QCOMPARE(commandLine.simulatedBoard->id[1], std::uint8_t{0x42});
         QVERIFY(!commandLine.simulatedBoard->ack.has_value());
+    }
+
+    void optionValuesAreKept() {
+        const panel::CommandLine commandLine =
+            panel::ParseCommandLine({"--device", "usb:1-2.3:A", "--log=l.csv", "--trace", "-", "-platform", "xcb"});
+        QCOMPARE(driver::SelectorText(commandLine.device), std::string("usb:1-2.3:A"));
+        QCOMPARE(commandLine.log, std::string("l.csv"));
+        QCOMPARE(commandLine.trace, std::string("-"));
+        QVERIFY(commandLine.platformGiven);
+        QCOMPARE(driver::SelectorText(panel::ParseCommandLine({}).device), std::string("1"));
     }
 
     void deviceList_data() {
@@ -117,14 +140,15 @@ private slots:
     void versionPrintsTheVersionRecord() {
         const Run run = Quillane({QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("--version")});
         QCOMPARE(run.status, 0);
-        QCOMPARE(run.out, QStringLiteral("Quillane 1.0.0.1\nQuillane MFC Application\n"));
+        QCOMPARE(run.out, QStringLiteral("quillane 1.0.0.1\nQuillane MFC Application\n"));
         QVERIFY(run.err.isEmpty());
     }
 
     void helpNamesTheOptions() {
         const Run run = Quillane({QStringLiteral("--help")});
         QCOMPARE(run.status, 0);
-        for (const char* option : {"--simulate=SPEC", "--list-devices", "--version"}) {
+        for (const char* option : {"--device=SEL", "--simulate=SPEC", "--log=FILE", "--trace=FILE", "--list-devices",
+                                   "--help", "--version", "  --  "}) {
             QVERIFY2(run.out.contains(QLatin1String(option)), option);
         }
     }
@@ -135,6 +159,12 @@ private slots:
         QTest::newRow("unknown option") << QStringList{QStringLiteral("--bogus")} << QStringLiteral("'--bogus'");
         QTest::newRow("bad SPEC") << QStringList{QStringLiteral("--simulate=ack=maybe")}
                                   << QStringLiteral("\"ack=maybe\"");
+        QTest::newRow("log that cannot be opened")
+            << QStringList{QStringLiteral("--simulate"), QStringLiteral("--log=/nonexistent/folder/l.csv")}
+            << QStringLiteral("cannot open the log /nonexistent/folder/l.csv");
+        QTest::newRow("trace that cannot be opened")
+            << QStringList{QStringLiteral("--simulate"), QStringLiteral("--trace=/nonexistent/folder/t")}
+            << QStringLiteral("cannot open the trace /nonexistent/folder/t");
     }
     void refusalIsOneLineAndStatusTwo() {
         QFETCH(QStringList, arguments);
@@ -144,6 +174,31 @@ private slots:
         QVERIFY(run.out.isEmpty());
         QCOMPARE(run.err.count(u'\n'), 1);
         QVERIFY2(run.err.startsWith(QStringLiteral("quillane: ")) && run.err.contains(named), qPrintable(run.err));
+    }
+
+    void withNoDisplayItSaysSoAndExitsOne() {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+            environment.remove(QLatin1String(variable));
+        }
+        const Run run = Quillane({QStringLiteral("--simulate")}, environment);
+        QCOMPARE(run.status, 1);
+        QVERIFY(run.out.isEmpty());
+        QCOMPARE(run.err.count(u'\n'), 1);
+        QVERIFY2(run.err.startsWith(QStringLiteral("quillane: no display")) && run.err.contains(QStringLiteral("quillane-cli")),
+                 qPrintable(run.err));
+        const Run listed = Quillane({QStringLiteral("--simulate"), QStringLiteral("--list-devices")}, environment);
+        QCOMPARE(listed.status, 0);
+    }
+
+    void listDevicesMarksTheChosenDevice() {
+        const Run run = Quillane({QStringLiteral("--simulate"), QStringLiteral("--list-devices"),
+                                  QStringLiteral("--device=usb:1-1:A")});
+        QCOMPARE(run.status, 0);
+        const QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 3);
+        QVERIFY2(lines[1].startsWith(u'0') && lines[1].endsWith(QStringLiteral("<- quillane opens this one")),
+                 qPrintable(run.out));
     }
 
     void listDevicesShowsTheSimulatedChip() {

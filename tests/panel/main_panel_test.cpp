@@ -103,7 +103,7 @@ private slots:
     void failedReadoutLeavesTheFieldEmpty_data() {
         QTest::addColumn<int>("button");
         QTest::addColumn<int>("edit");
-        QTest::addColumn<QString>("spec");
+        QTest::addColumn<QString>("settings");
         QTest::addColumn<Messages>("expected");
         QTest::newRow("Read Temp, silent board")
             << IDC_READ_TEMP << IDC_TEMPERATURE << "ack=none" << Messages{kTimeout, Failure(1284)};
@@ -119,9 +119,9 @@ private slots:
     void failedReadoutLeavesTheFieldEmpty() {
         QFETCH(int, button);
         QFETCH(int, edit);
-        QFETCH(QString, spec);
+        QFETCH(QString, settings);
         QFETCH(Messages, expected);
-        PanelHarness harness(spec.toStdString());
+        PanelHarness harness(settings.toStdString());
         harness.Open();
         harness.Edit(edit)->setText(QStringLiteral("shown before"));
         harness.Press(button);
@@ -364,14 +364,15 @@ private slots:
         harness.Open();
         QString askedFile;
         unsigned askedContext = 0;
-        dialog::SetHelpEngine([&](const QString& file, unsigned context) {
-            askedFile = file;
-            askedContext = context;
-            return false;
-        });
-        QTest::keyClick(harness.Button(IDOK), Qt::Key_F1);
-        QTest::keyClick(harness.Button(IDOK), Qt::Key_F1, Qt::ShiftModifier);
-        dialog::SetHelpEngine(nullptr);
+        {
+            const auto engine = dialog::SetHelpEngine([&](const QString& file, unsigned context) {
+                askedFile = file;
+                askedContext = context;
+                return false;
+            });
+            QTest::keyClick(harness.Button(IDOK), Qt::Key_F1);
+            QTest::keyClick(harness.Button(IDOK), Qt::Key_F1, Qt::ShiftModifier);
+        }
         QCOMPARE(askedContext, 0x20000u + 102u);
         QCOMPARE(askedFile, dialog::HelpFilePath());
         QVERIFY(askedFile.endsWith(QStringLiteral(".HLP")));

@@ -1,5 +1,5 @@
 #pragma once
-// The main panel opened on the simulated board (configured by a board spec),
+// The main panel opened on the simulated board (configured by its board settings),
 // on the fake clock, with the application object hosting the operator
 // message and every message box answered and recorded in order.
 
@@ -18,29 +18,24 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 class PanelHarness {
 public:
     // Installs the board; `Open` then opens the panel on it.
-    explicit PanelHarness(const std::string& spec = "") {
-        const common::Result<sim::BoardSettings> parsed = sim::ParseBoardSettings(spec);
-        if (!parsed) qFatal("bad board spec: %s", parsed.error().c_str());
+    explicit PanelHarness(const std::string& settings = "") {
+        const common::Result<sim::BoardSettings> parsed = sim::ParseBoardSettings(settings);
+        if (!parsed) qFatal("bad board settings: %s", parsed.error().c_str());
         auto backend = std::make_unique<ProbedBackend>(*parsed);
         backend_ = backend.get();
-        driver::InstallBackend(std::move(backend));
-        dialog::SetMessageBoxHandler([this](const QString& text) {
-            messages.push_back(text);
-            if (onMessage) onMessage();
-        });
+        backendGuard_.emplace(driver::InstallBackend(std::move(backend)));
     }
 
     ~PanelHarness() {
         app.SetMainWindow(nullptr);
         panel_.reset();
-        dialog::SetMessageBoxHandler(nullptr);
-        driver::InstallBackend(nullptr);
     }
 
     panel::CMainPanel& Open() {
@@ -68,6 +63,11 @@ public:
     std::function<void()> onMessage;  // runs as each message is shown
 
 private:
+    common::ScopedHook<dialog::MessageBoxHandler> messageBoxes_ = dialog::SetMessageBoxHandler([this](const QString& text) {
+        messages.push_back(text);
+        if (onMessage) onMessage();
+    });
+    std::optional<driver::BackendGuard> backendGuard_;
     ProbedBackend* backend_ = nullptr;
     std::unique_ptr<panel::CMainPanel> panel_;
 };

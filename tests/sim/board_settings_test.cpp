@@ -7,13 +7,13 @@
 TEST(BoardSettings, EmptyTextGivesTheDefaults) {
     const common::Result<sim::BoardSettings> parsed = sim::ParseBoardSettings("");
     ASSERT_TRUE(parsed);
-    const sim::BoardSettings& spec = *parsed;
-    EXPECT_EQ(spec.a0, 90);
-    EXPECT_EQ(spec.convert, 7);
-    EXPECT_EQ(spec.ad, 512);
-    EXPECT_EQ(spec.temp, 0x0191);
-    EXPECT_EQ(spec.ack, 0x55);
-    EXPECT_EQ(spec.id, (std::array<std::uint8_t, 6>{'T', '2', 'C', '-', '0', '1'}));
+    const sim::BoardSettings& settings = *parsed;
+    EXPECT_EQ(settings.a0, 90);
+    EXPECT_EQ(settings.convert, 7);
+    EXPECT_EQ(settings.ad, 512);
+    EXPECT_EQ(settings.temp, 0x0191);
+    EXPECT_EQ(settings.ack, 0x55);
+    EXPECT_EQ(settings.id, (std::array<std::uint8_t, 6>{'T', '2', 'C', '-', '0', '1'}));
 }
 
 TEST(BoardSettings, ItemsSetTheirField) {
@@ -21,18 +21,18 @@ TEST(BoardSettings, ItemsSetTheirField) {
         "temp=0xFC90,ad=1023,ack=none,reply=short,extra=255,write=refuse,"
         "eeprom=refuse,absent,a0=0,convert=0xff,id=AB");
     ASSERT_TRUE(parsed) << parsed.error();
-    const sim::BoardSettings& spec = *parsed;
-    EXPECT_EQ(spec.temp, 0xFC90);
-    EXPECT_EQ(spec.ad, 1023);
-    EXPECT_FALSE(spec.ack.has_value());
-    EXPECT_EQ(spec.reply, sim::ReplyMode::Short);
-    EXPECT_EQ(spec.extra, 255);
-    EXPECT_TRUE(spec.refuseWrite);
-    EXPECT_TRUE(spec.refuseEeprom);
-    EXPECT_TRUE(spec.absent);
-    EXPECT_EQ(spec.a0, 0);
-    EXPECT_EQ(spec.convert, 255);
-    EXPECT_EQ(spec.id, (std::array<std::uint8_t, 6>{'A', 'B', 0, 0, 0, 0}));
+    const sim::BoardSettings& settings = *parsed;
+    EXPECT_EQ(settings.temp, 0xFC90);
+    EXPECT_EQ(settings.ad, 1023);
+    EXPECT_FALSE(settings.ack.has_value());
+    EXPECT_EQ(settings.reply, sim::ReplyMode::Short);
+    EXPECT_EQ(settings.extra, 255);
+    EXPECT_TRUE(settings.refuseWrite);
+    EXPECT_TRUE(settings.refuseEeprom);
+    EXPECT_TRUE(settings.absent);
+    EXPECT_EQ(settings.a0, 0);
+    EXPECT_EQ(settings.convert, 255);
+    EXPECT_EQ(settings.id, (std::array<std::uint8_t, 6>{'A', 'B', 0, 0, 0, 0}));
 
     const common::Result<sim::BoardSettings> hexId = sim::ParseBoardSettings("id=hex:414200434400,ack=0");
     ASSERT_TRUE(hexId) << hexId.error();

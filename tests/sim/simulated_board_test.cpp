@@ -43,7 +43,7 @@ TEST(SimulatedBoard, AnswersOnlyValidFramesOfTheCommandSet) {
 TEST(SimulatedBoard, AnswerFollowsTheBoardSettings) {
     const Bytes readTemp = {0x02, 0xAD, 0x28, 0x87};
     const struct {
-        const char* spec;
+        const char* settings;
         Bytes answer;
     } cases[] = {
         {"temp=0xFC90", {0x55, 0x90, 0xFC, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
@@ -54,10 +54,10 @@ TEST(SimulatedBoard, AnswerFollowsTheBoardSettings) {
         {"ack=0,extra=2", {0x00, 0xFF, 0xFF}},
     };
     for (const auto& c : cases) {
-        const common::Result<sim::BoardSettings> spec = sim::ParseBoardSettings(c.spec);
-        ASSERT_TRUE(spec) << spec.error();
-        sim::SimulatedBoard board{*spec};
+        const common::Result<sim::BoardSettings> settings = sim::ParseBoardSettings(c.settings);
+        ASSERT_TRUE(settings) << settings.error();
+        sim::SimulatedBoard board{*settings};
         board.Receive(readTemp.data(), readTemp.size());
-        EXPECT_EQ(Drain(board), c.answer) << c.spec;
+        EXPECT_EQ(Drain(board), c.answer) << c.settings;
     }
 }

@@ -15,20 +15,20 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 class BoardFixture : public ::testing::Test {
 protected:
-    void TearDown() override {
-        board::SetMessageSink(nullptr);
-        driver::InstallBackend(nullptr);
-    }
+    // The backend goes first, while the other hooks still record what its
+    // closing reports.
+    void TearDown() override { DropBackend(); }
 
-    // Installs a simulated board configured by `spec` and opens the connection.
+    // Installs a simulated board configured by `settings` and opens the connection.
     // `beforeOpen` may set the probes before the first driver call.
-    void Connect(const std::string& spec = "", const std::function<void(ProbedBackend&)>& beforeOpen = {}) {
-        const common::Result<sim::BoardSettings> parsed = sim::ParseBoardSettings(spec);
+    void Connect(const std::string& settings = "", const std::function<void(ProbedBackend&)>& beforeOpen = {}) {
+        const common::Result<sim::BoardSettings> parsed = sim::ParseBoardSettings(settings);
         ASSERT_TRUE(parsed) << parsed.error();
         auto backend = std::make_unique<ProbedBackend>(*parsed);
         ProbedBackend* probe = backend.get();
@@ -39,10 +39,17 @@ protected:
 
     void Install(std::unique_ptr<driver::DriverBackend> backend) {
         probe_ = nullptr;
-        driver::InstallBackend(std::move(backend));
-        board::SetMessageSink([this](std::string_view text) { messages.emplace_back(text); });
+        UseBackend(std::move(backend));
         board::OpenConnection();
     }
+
+    // Replaces the backend without opening the connection.
+    void UseBackend(std::unique_ptr<driver::DriverBackend> backend) {
+        DropBackend();
+        backend_.emplace(driver::InstallBackend(std::move(backend)));
+    }
+    // What the end of the program does: the backend closes what it opened.
+    void DropBackend() { backend_.reset(); }
 
     ProbedBackend& Probe() { return *probe_; }
     sim::SimulatedBackend& Sim() { return probe_->Sim(); }
@@ -54,5 +61,8 @@ protected:
     std::vector<std::string> messages;
 
 private:
+    common::ScopedHook<board::MessageSink> messageSink_ =
+        board::SetMessageSink([this](std::string_view text) { messages.emplace_back(text); });
+    std::optional<driver::BackendGuard> backend_;
     ProbedBackend* probe_ = nullptr;
 };

@@ -65,12 +65,6 @@ class EmulatedChipFixture : public BoardFixture {
 protected:
     void SetUp() override {
         ASSERT_TRUE(emulator.Loaded()) << "the chip emulator is not preloaded: run these tests through ctest";
-        ftdi::SetErrorSink([this](std::string_view line) { errors.emplace_back(line); });
-    }
-
-    void TearDown() override {
-        BoardFixture::TearDown();
-        ftdi::SetErrorSink(nullptr);
     }
 
     // Plugs in a fresh chip and opens the connection through libftdi.
@@ -83,4 +77,8 @@ protected:
 
     Emulator emulator;
     std::vector<std::string> errors;
+
+private:
+    common::ScopedHook<ftdi::ErrorSink> errorSink_ =
+        ftdi::SetErrorSink([this](std::string_view line) { errors.emplace_back(line); });
 };

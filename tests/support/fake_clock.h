@@ -8,8 +8,7 @@
 
 class FakeClock final : public driver::Clock {
 public:
-    FakeClock() { driver::UseClock(this); }
-    ~FakeClock() override { driver::UseClock(nullptr); }
+    FakeClock() = default;
     FakeClock(const FakeClock&) = delete;
     FakeClock& operator=(const FakeClock&) = delete;
 
@@ -27,4 +26,5 @@ public:
 
 private:
     TimePoint now_{};
+    common::ScopedHook<driver::Clock*> installed_ = driver::UseClock(*this);
 };
