@@ -13,11 +13,7 @@ NoticeSink& Sink() {
 
 }  // namespace
 
-NoticeSink SetNoticeSink(NoticeSink sink) {
-    NoticeSink previous = std::move(Sink());
-    Sink() = std::move(sink);
-    return previous;
-}
+common::ScopedHook<NoticeSink> SetNoticeSink(NoticeSink sink) { return {Sink(), std::move(sink)}; }
 
 void Notice(std::string_view line) {
     if (Sink()) {

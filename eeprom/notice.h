@@ -3,6 +3,8 @@
 // none was made). They go to standard error, after the program's name; tests
 // collect them instead.
 
+#include "common/scoped_hook.h"
+
 #include <functional>
 #include <string_view>
 
@@ -10,8 +12,8 @@ namespace eeprom {
 
 using NoticeSink = std::function<void(std::string_view line)>;
 
-// Returns the sink that was installed before (empty: standard error).
-NoticeSink SetNoticeSink(NoticeSink sink);
+// Installs `sink` for as long as the guard lives (empty: standard error).
+common::ScopedHook<NoticeSink> SetNoticeSink(NoticeSink sink);
 void Notice(std::string_view line);
 
 }  // namespace eeprom

@@ -9,13 +9,9 @@
 
 class ScopedNotices {
 public:
-    ScopedNotices() : previous_(eeprom::SetNoticeSink([this](std::string_view line) { lines.emplace_back(line); })) {}
-    ~ScopedNotices() { eeprom::SetNoticeSink(std::move(previous_)); }
-    ScopedNotices(const ScopedNotices&) = delete;
-    ScopedNotices& operator=(const ScopedNotices&) = delete;
-
     std::vector<std::string> lines;
 
 private:
-    eeprom::NoticeSink previous_;
+    common::ScopedHook<eeprom::NoticeSink> sink_ =
+        eeprom::SetNoticeSink([this](std::string_view line) { lines.emplace_back(line); });
 };
