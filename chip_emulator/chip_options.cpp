@@ -11,6 +11,8 @@ bool ParseChipOptions(std::string_view text, ChipOptions& options, std::string& 
         {"open=denied", &ChipOptions::openDenied}, {"claim=busy", &ChipOptions::claimBusy},
         {"driver=stuck", &ChipOptions::driverStuck}, {"eeprom=blank", &ChipOptions::blankEeprom},
         {"mode=bitbang", &ChipOptions::bitBang},   {"latency=2", &ChipOptions::fastLatency},
+        {"eeprom=zeros", &ChipOptions::zeroEeprom}, {"eeprom=halves", &ChipOptions::halvesEeprom},
+        {"eeprom=quarters", &ChipOptions::quartersEeprom},
     };
     while (!text.empty()) {
         const std::size_t comma = text.find(',');
@@ -24,7 +26,8 @@ bool ParseChipOptions(std::string_view text, ChipOptions& options, std::string& 
         }
         if (known) continue;
         error = "bad emulated chip item \"" + std::string(item) +
-                "\": expected open=denied, claim=busy, driver=stuck, eeprom=blank, mode=bitbang or latency=2";
+                "\": expected open=denied, claim=busy, driver=stuck, eeprom=blank, eeprom=zeros, eeprom=halves, "
+                "eeprom=quarters, mode=bitbang or latency=2";
         return false;
     }
     return true;

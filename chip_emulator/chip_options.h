@@ -12,6 +12,9 @@ struct ChipOptions {
     bool claimBusy = false;     // claim=busy: another program holds both channels
     bool driverStuck = false;   // driver=stuck: the kernel's serial driver will not let go
     bool blankEeprom = false;   // eeprom=blank: erased, no valid image, no type byte
+    bool zeroEeprom = false;    // eeprom=zeros: every word 0
+    bool halvesEeprom = false;  // eeprom=halves: words 0 to 63 are 0, 64 to 127 0xFFFF
+    bool quartersEeprom = false;  // eeprom=quarters: the factory image with words 32 to 63 a copy of 0 to 31
     bool bitBang = false;       // mode=bitbang: both channels left in bit-bang mode
     bool fastLatency = false;   // latency=2: latency timers left at 2 ms, not the default 16
 };

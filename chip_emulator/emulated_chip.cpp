@@ -47,6 +47,12 @@ EmulatedChip::EmulatedChip(const ChipSlot& slot, const sim::BoardSettings& board
       claims_(options.claimBusy, options.driverStuck, std::move(lockPath)),
       board_(board) {
     if (options.blankEeprom) eeprom_.fill(0xFFFF);
+    if (options.zeroEeprom) eeprom_.fill(0);
+    if (options.halvesEeprom) {
+        std::fill(eeprom_.begin(), eeprom_.begin() + kEepromWords / 2, 0);
+        std::fill(eeprom_.begin() + kEepromWords / 2, eeprom_.end(), 0xFFFF);
+    }
+    if (options.quartersEeprom) std::copy_n(eeprom_.begin(), kEepromWords / 4, eeprom_.begin() + kEepromWords / 4);
     identity_ = ReadIdentity(eeprom_);
     if (options.bitBang) bitMode_.fill(0x01);
     if (options.fastLatency) latencyTimer_.fill(2);
@@ -137,8 +143,10 @@ int EmulatedChip::VendorIn(std::uint8_t request, std::uint16_t index, std::uint8
 int EmulatedChip::BulkOut(int channel, const std::uint8_t* data, int length) {
     if (!present_) return LIBUSB_ERROR_NO_DEVICE;
     if (!HasBoard(channel)) return length;  // nothing listens there
-    // write=refuse: the board takes nothing, so the transfer runs out of time.
-    if (board_.Settings().refuseWrite) return LIBUSB_ERROR_TIMEOUT;
+    // write=refuse: the endpoint stalls; write=timeout: the board takes
+    // nothing, so the transfer runs out of time with no byte sent.
+    if (board_.Settings().write == sim::WriteMode::Refuse) return LIBUSB_ERROR_PIPE;
+    if (board_.Settings().write == sim::WriteMode::Timeout) return LIBUSB_ERROR_TIMEOUT;
     board_.Receive(data, static_cast<std::size_t>(length));
     return length;
 }

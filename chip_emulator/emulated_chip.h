@@ -49,6 +49,10 @@ public:
     void NoteControlTimeout(unsigned int ms);
     unsigned int ShortestControlTimeout() const { return shortestControlTimeoutMs_; }
     int UnboundedControls() const { return unboundedControls_; }
+    // The time-out of the latest bulk OUT transfer, the write time-out the
+    // host applies.
+    void NoteWriteTimeout(unsigned int ms) { lastWriteTimeoutMs_ = ms; }
+    unsigned int LastWriteTimeout() const { return lastWriteTimeoutMs_; }
 
     int BitMode(int channel) const { return bitMode_[channel]; }
     int LatencyTimer(int channel) const { return latencyTimer_[channel]; }
@@ -73,6 +77,7 @@ private:
     int openHandles_ = 0;
     unsigned int shortestControlTimeoutMs_ = 0;  // 0: none with a limit yet
     int unboundedControls_ = 0;
+    unsigned int lastWriteTimeoutMs_ = 0;
     bool present_ = true;
 };
 

@@ -49,6 +49,7 @@ void quillane_emulator_state(QuillaneEmulatorState* state) {
     state->openHandles = chip->OpenHandles();
     state->shortestControlTimeoutMs = chip->ShortestControlTimeout();
     state->unboundedControlTransfers = chip->UnboundedControls();
+    state->lastWriteTimeoutMs = chip->LastWriteTimeout();
     for (int channel = 0; channel < 2; ++channel) {
         state->claimed[channel] = chip->Claims().Claimed(channel);
         state->kernelDriverBound[channel] = chip->Claims().KernelDriverBound(channel);

@@ -18,6 +18,7 @@ struct QuillaneEmulatorState {
     int latencyTimer[2];
     unsigned int shortestControlTimeoutMs;  // of all control transfers; 0: none yet
     int unboundedControlTransfers;          // control transfers with no time-out
+    unsigned int lastWriteTimeoutMs;        // of the latest bulk OUT transfer; 0: none yet
 };
 
 // Unplugs every chip and plugs in fresh ones: `chips` as
@@ -33,8 +34,8 @@ void quillane_emulator_unplug(void);
 // The controls below look at the first chip with a board behind it.
 // All zero when there is none.
 void quillane_emulator_state(struct QuillaneEmulatorState* state);
-// Copy up to `size` bytes and return how many there are in all: every byte
-// the board received, and the EEPROM's 256 bytes.
+// Copy up to `size` bytes and return how many there are in all: the bytes
+// the board received lately (its bounded log), and the EEPROM's 256 bytes.
 size_t quillane_emulator_board_log(unsigned char* buffer, size_t size);
 size_t quillane_emulator_eeprom(unsigned char* buffer, size_t size);
 

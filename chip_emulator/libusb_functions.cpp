@@ -137,10 +137,11 @@ int libusb_control_transfer(libusb_device_handle* handle, uint8_t requestType, u
 }
 
 int libusb_bulk_transfer(libusb_device_handle* handle, unsigned char endpoint, unsigned char* data, int length,
-                         int* transferred, unsigned int) {
+                         int* transferred, unsigned int timeout) {
     *transferred = 0;
     chip_emulator::EmulatedChip& chip = ChipOf(handle);
     const int channel = ChannelOfEndpoint(endpoint);
+    if ((endpoint & LIBUSB_ENDPOINT_IN) == 0) chip.NoteWriteTimeout(timeout);
     const int moved = (endpoint & LIBUSB_ENDPOINT_IN) != 0 ? chip.BulkIn(channel, data, length)
                                                            : chip.BulkOut(channel, data, length);
     if (moved < 0) return moved;

@@ -90,6 +90,8 @@ FT_STATUS FT_GetQueueStatus(FT_HANDLE handle, DWORD* bytesWaiting);
 // Returns when `wanted` bytes have arrived or the read time-out ran out; a
 // time-out is still FT_OK, with *bytesRead smaller than wanted.
 FT_STATUS FT_Read(FT_HANDLE handle, void* buffer, DWORD wanted, DWORD* bytesRead);
+// A write that runs out of the write time-out is still FT_OK, with
+// *bytesWritten the bytes that went out; other failures are not.
 FT_STATUS FT_Write(FT_HANDLE handle, const void* buffer, DWORD count, DWORD* bytesWritten);
 FT_STATUS FT_EE_Program(FT_HANDLE handle, const FT_PROGRAM_DATA* data);
 

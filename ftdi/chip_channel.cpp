@@ -87,24 +87,38 @@ FT_STATUS ChipChannel::Read(void* buffer, DWORD wanted, DWORD* bytesRead) {
     return FT_OK;
 }
 
+// libftdi's write turns every libusb failure into -1, a time-out included,
+// and drops the count of a transfer cut short. The driver's write instead
+// reports a time-out as success with the bytes that went out, so the bulk
+// transfers are made here, in libftdi's chunks to libftdi's endpoint.
 FT_STATUS ChipChannel::Write(const void* buffer, DWORD count, DWORD* bytesWritten) {
     if (lost_) return FT_IO_ERROR;
     if (count > INT_MAX) return FT_INVALID_PARAMETER;
-    const auto* bytes = static_cast<const unsigned char*>(buffer);
-    const int sent = ftdi_write_data(context_.get(), bytes, static_cast<int>(count));
-    if (sent != static_cast<int>(count)) {
-        Fail("writing to", LibftdiError(context_.get(), sent));
-        return FT_IO_ERROR;
+    ftdi_context* context = context_.get();
+    auto* bytes = static_cast<unsigned char*>(const_cast<void*>(buffer));  // libusb's type; OUT never writes to it
+    const int size = static_cast<int>(count);
+    int sent = 0;
+    while (sent < size) {
+        const int chunk = std::min(size - sent, static_cast<int>(context->writebuffer_chunksize));
+        int moved = 0;
+        const int status = libusb_bulk_transfer(context->usb_dev, static_cast<unsigned char>(context->in_ep),
+                                                bytes + sent, chunk, &moved, context->usb_write_timeout);
+        sent += moved;
+        if (status < 0 && status != LIBUSB_ERROR_TIMEOUT) {
+            Fail("writing to", "USB bulk write failed (libusb error " + std::to_string(status) + ")");
+            return FT_IO_ERROR;
+        }
+        if (status == LIBUSB_ERROR_TIMEOUT || moved == 0) break;
     }
-    *bytesWritten = count;
+    *bytesWritten = static_cast<DWORD>(sent);
     return FT_OK;
 }
 
 FT_STATUS ChipChannel::EeProgram(const FT_PROGRAM_DATA& data) {
     if (lost_) return FT_IO_ERROR;
-    const std::string fault = ProgramEeprom(context_.get(), data);
-    if (fault.empty()) return FT_OK;
-    Fail("programming the EEPROM of", fault);
+    const common::Status programmed = ProgramEeprom(context_.get(), data);
+    if (programmed) return FT_OK;
+    Fail("programming the EEPROM of", programmed.error());
     return FT_EEPROM_WRITE_FAILED;
 }
 

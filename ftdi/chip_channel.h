@@ -2,8 +2,9 @@
 // One open channel of a chip, driven through libftdi with the behaviour the
 // driver operations promise: reads wait for the wanted count or the read
 // time-out, the queue status counts bytes received and not yet read (kept in
-// a receive buffer of our own), writes send every byte or fail. Once the chip
-// stops answering (unplugged) every call fails, without touching it again.
+// a receive buffer of our own), a write that runs out of its time-out is no
+// failure and counts the bytes that went out. Once the chip stops answering
+// (unplugged) every call fails, without touching it again.
 
 #include "driver/ee_record.h"
 #include "driver/ft_driver.h"

@@ -11,25 +11,45 @@
 namespace ftdi {
 namespace {
 
-// libftdi's whole EEPROM buffer; an image uses the first 128 or 256 bytes.
+// libftdi's whole EEPROM buffer, its largest image.
 using EepromBuffer = std::array<unsigned char, 256>;
 
 // Where the FT2232C/D image records its EEPROM type.
 constexpr std::size_t kEepromTypeOffset = 0x14;
 
-bool IsEepromType(int type) { return type == 0x46 || type == 0x56 || type == 0x66; }
+// The parts an FT2232C/D takes, by the type byte its image records. The
+// image fills a 93C46; on the larger parts it is libftdi's largest, 256
+// bytes, and the rest of a 93C66 stays erased.
+struct EepromPart {
+    int type;
+    int partBytes;
+    int imageBytes;
+};
 
-std::string Failed(ftdi_context* ftdi, const char* step, int status) {
-    return std::string(step) + ": " + LibftdiError(ftdi, status);
+constexpr EepromPart kParts[] = {
+    {0x46, 128, 128},
+    {0x56, 256, 256},
+    {0x66, 512, 256},
+};
+
+const EepromPart* PartOfType(int type) {
+    for (const EepromPart& part : kParts) {
+        if (part.type == type) return &part;
+    }
+    return nullptr;
 }
 
-std::string CheckRecord(ftdi_context* ftdi, const FT_PROGRAM_DATA& data) {
+common::Error Failed(ftdi_context* ftdi, const char* step, int status) {
+    return common::Failure(std::string(step) + ": " + LibftdiError(ftdi, status));
+}
+
+common::Status CheckRecord(ftdi_context* ftdi, const FT_PROGRAM_DATA& data) {
     if (data.Signature1 != 0x00000000 || data.Signature2 != 0xFFFFFFFF || data.Version < 1)
-        return "the record's signatures or version are not those of a dual-channel record";
+        return common::Failure("the record's signatures or version are not those of a dual-channel record");
     if (data.Manufacturer == nullptr || data.Description == nullptr || data.SerialNumber == nullptr)
-        return "the record lacks one of its texts";
-    if (ftdi->type != TYPE_2232C) return "this record programs the dual-channel FT2232C/D only";
-    return {};
+        return common::Failure("the record lacks one of its texts");
+    if (ftdi->type != TYPE_2232C) return common::Failure("this record programs the dual-channel FT2232C/D only");
+    return common::Success();
 }
 
 EepromBuffer CurrentBuffer(ftdi_context* ftdi) {
@@ -38,60 +58,94 @@ EepromBuffer CurrentBuffer(ftdi_context* ftdi) {
     return buffer;
 }
 
-// The image carries the EEPROM type; a fresh libftdi structure would write 0
-// there. Take it from the chip's image, or, when the EEPROM is blank or holds
-// no valid type, let libftdi's erase probe it (by where a marker wraps).
-std::string KeepEepromType(ftdi_context* ftdi, int& type) {
+// The type byte the EEPROM's image records, valid or not.
+common::Result<int> RecordedType(ftdi_context* ftdi) {
     if (const int status = ftdi_read_eeprom(ftdi); status < 0) return Failed(ftdi, "reading the EEPROM", status);
-    type = CurrentBuffer(ftdi)[kEepromTypeOffset];
-    if (IsEepromType(type)) return {};
-    if (const int status = ftdi_erase_eeprom(ftdi); status < 0) return Failed(ftdi, "probing the EEPROM", status);
-    ftdi_get_eeprom_value(ftdi, CHIP_TYPE, &type);
-    if (IsEepromType(type)) return {};
-    return "no EEPROM answered libftdi's probe";
+    return static_cast<int>(CurrentBuffer(ftdi)[kEepromTypeOffset]);
 }
 
-std::string BuildImage(ftdi_context* ftdi, const FT_PROGRAM_DATA& data, std::vector<unsigned char>& image) {
-    int type = 0;
-    if (std::string fault = KeepEepromType(ftdi, type); !fault.empty()) return fault;
+// The part keeps its type: the one its image records, or, when that is no
+// valid type, the one libftdi's erase probes (by where a marker wraps). The
+// part is erased either way, and read again: libftdi guesses the image size
+// from old contents by comparing their halves, which goes wrong when they
+// differ by chance; an erased part makes it size the image by the type.
+common::Result<EepromPart> ErasePart(ftdi_context* ftdi, int recordedType) {
+    int type = recordedType;
+    if (const int status = ftdi_erase_eeprom(ftdi); status < 0) return Failed(ftdi, "erasing the EEPROM", status);
+    if (PartOfType(type) == nullptr) ftdi_get_eeprom_value(ftdi, CHIP_TYPE, &type);
+    const EepromPart* part = PartOfType(type);
+    if (part == nullptr) return common::Failure("no EEPROM answered libftdi's probe");
+    if (const int status = ftdi_read_eeprom(ftdi); status < 0) return Failed(ftdi, "reading the EEPROM", status);
+    return *part;
+}
+
+common::Status LayOut(ftdi_context* ftdi, const FT_PROGRAM_DATA& data, int type) {
     if (const int status = ApplyProgramData(ftdi, data, type); status < 0)
         return Failed(ftdi, "setting the EEPROM values", status);
     if (const int status = ftdi_eeprom_build(ftdi); status < 0) return Failed(ftdi, "building the image", status);
-    int size = 0;
-    ftdi_get_eeprom_value(ftdi, CHIP_SIZE, &size);
-    const EepromBuffer built = CurrentBuffer(ftdi);
-    image.assign(built.begin(), built.begin() + std::clamp<int>(size, 0, static_cast<int>(built.size())));
-    return {};
+    return common::Success();
 }
 
-std::string VerifyImage(ftdi_context* ftdi, const std::vector<unsigned char>& image) {
-    if (const int status = ftdi_read_eeprom(ftdi); status < 0) return Failed(ftdi, "reading the EEPROM back", status);
+// The image for `part`, built by libftdi; refused when libftdi laid it out
+// for another size, which would wrap the texts over the header.
+common::Result<std::vector<unsigned char>> BuildImage(ftdi_context* ftdi, const FT_PROGRAM_DATA& data,
+                                                      const EepromPart& part) {
+    if (common::Status laidOut = LayOut(ftdi, data, part.type); !laidOut) return common::Failure(laidOut.error());
+    int size = 0;
+    ftdi_get_eeprom_value(ftdi, CHIP_SIZE, &size);
+    if (size != part.imageBytes) {
+        char why[160];
+        std::snprintf(why, sizeof why,
+                      "libftdi laid the image out for %d bytes, but the 93C%02X takes %d; the EEPROM did not erase: "
+                      "is it write-protected?",
+                      size, part.type, part.imageBytes);
+        return common::Failure(why);
+    }
+    const EepromBuffer built = CurrentBuffer(ftdi);
+    return std::vector<unsigned char>(built.begin(), built.begin() + part.imageBytes);
+}
+
+common::Status VerifyImage(ftdi_context* ftdi, const std::vector<unsigned char>& image) {
+    if (const int status = ftdi_read_eeprom(ftdi); status < 0)
+        return Failed(ftdi, "reading the EEPROM back", status);
     const EepromBuffer back = CurrentBuffer(ftdi);
     const auto differ = std::mismatch(image.begin(), image.end(), back.begin());
-    if (differ.first == image.end()) return {};
+    if (differ.first == image.end()) return common::Success();
     char where[80];
     std::snprintf(where, sizeof where, "the EEPROM read back differs from what was written at byte 0x%02X",
                   static_cast<unsigned>(differ.first - image.begin()));
-    return where;
+    return common::Failure(where);
+}
+
+// Erases, builds and writes; the latency timer is the caller's to restore.
+common::Result<std::vector<unsigned char>> WriteImage(ftdi_context* ftdi, const FT_PROGRAM_DATA& data) {
+    const common::Result<int> recordedType = RecordedType(ftdi);
+    if (!recordedType) return common::Failure(recordedType.error());
+    // Laid out once before anything is written, so a record libftdi refuses
+    // (texts too long for the image) leaves the EEPROM as it was; only after
+    // a read, as libftdi's build needs the size the read guesses.
+    if (common::Status laidOut = LayOut(ftdi, data, *recordedType); !laidOut) return common::Failure(laidOut.error());
+    const common::Result<EepromPart> part = ErasePart(ftdi, *recordedType);
+    if (!part) return common::Failure(part.error());
+    common::Result<std::vector<unsigned char>> image = BuildImage(ftdi, data, *part);
+    if (!image) return image;
+    if (const int status = ftdi_write_eeprom(ftdi); status < 0) return Failed(ftdi, "writing the EEPROM", status);
+    return image;
 }
 
 }  // namespace
 
-std::string ProgramEeprom(ftdi_context* ftdi, const FT_PROGRAM_DATA& data) {
-    if (std::string fault = CheckRecord(ftdi, data); !fault.empty()) return fault;
+common::Status ProgramEeprom(ftdi_context* ftdi, const FT_PROGRAM_DATA& data) {
+    if (common::Status checked = CheckRecord(ftdi, data); !checked) return checked;
     unsigned char latency = 0;
     if (const int status = ftdi_get_latency_timer(ftdi, &latency); status < 0)
         return Failed(ftdi, "reading the latency timer", status);
-    std::vector<unsigned char> image;
-    std::string fault = BuildImage(ftdi, data, image);
-    if (fault.empty()) {
-        if (const int status = ftdi_write_eeprom(ftdi); status < 0) fault = Failed(ftdi, "writing the EEPROM", status);
-    }
+    const common::Result<std::vector<unsigned char>> image = WriteImage(ftdi, data);
     // libftdi's EEPROM write leaves the latency timer at a value of its own.
     const int restored = ftdi_set_latency_timer(ftdi, latency);
-    if (!fault.empty()) return fault;
+    if (!image) return common::Failure(image.error());
     if (restored < 0) return Failed(ftdi, "restoring the latency timer", restored);
-    return VerifyImage(ftdi, image);
+    return VerifyImage(ftdi, *image);
 }
 
 }  // namespace ftdi

@@ -1,7 +1,9 @@
 #include "sim/board_settings.h"
 
-#include <charconv>
 #include <algorithm>
+#include <charconv>
+#include <initializer_list>
+#include <utility>
 
 namespace sim {
 namespace {
@@ -51,18 +53,24 @@ bool ParseId(std::string_view text, std::array<std::uint8_t, 6>& id) {
     return true;
 }
 
-bool ParseChoice(std::string_view text, std::string_view yes, std::string_view no, bool& flag) {
-    if (text != yes && text != no) return false;
-    flag = text == yes;
-    return true;
+// One of a few named values.
+template <typename Mode>
+bool ParseMode(std::string_view text, std::initializer_list<std::pair<std::string_view, Mode>> names, Mode& mode) {
+    for (const auto& [name, value] : names) {
+        if (name != text) continue;
+        mode = value;
+        return true;
+    }
+    return false;
 }
 
 bool ParseReply(std::string_view text, ReplyMode& mode) {
-    if (text == "full") mode = ReplyMode::Full;
-    else if (text == "short") mode = ReplyMode::Short;
-    else if (text == "none") mode = ReplyMode::None;
-    else return false;
-    return true;
+    return ParseMode(text, {{"full", ReplyMode::Full}, {"short", ReplyMode::Short}, {"none", ReplyMode::None}}, mode);
+}
+
+bool ParseWrite(std::string_view text, WriteMode& mode) {
+    return ParseMode(text, {{"ok", WriteMode::Ok}, {"refuse", WriteMode::Refuse}, {"timeout", WriteMode::Timeout}},
+                     mode);
 }
 
 bool ParseEeprom(std::string_view text, BoardSettings& spec) {
@@ -106,8 +114,7 @@ common::Status ApplyItem(std::string_view key, std::string_view value, bool hasV
         {"ack", "a byte or none", [](std::string_view v, BoardSettings& s) { return ParseAck(v, s.ack); }},
         {"reply", "full, short or none", [](std::string_view v, BoardSettings& s) { return ParseReply(v, s.reply); }},
         {"extra", "0 to 255", [](std::string_view v, BoardSettings& s) { return ParseNumber(v, 0xFF, s.extra); }},
-        {"write", "ok or refuse",
-         [](std::string_view v, BoardSettings& s) { return ParseChoice(v, "refuse", "ok", s.refuseWrite); }},
+        {"write", "ok, refuse or timeout", [](std::string_view v, BoardSettings& s) { return ParseWrite(v, s.write); }},
         {"eeprom", "ok, refuse or unreadable", ParseEeprom},
     };
     for (const Key& candidate : keys) {

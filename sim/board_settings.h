@@ -13,6 +13,9 @@
 namespace sim {
 
 enum class ReplyMode { Full, Short, None };
+// Refuse: the write fails outright; Timeout: nothing goes out within the
+// write time-out, which is no failure to the driver.
+enum class WriteMode { Ok, Refuse, Timeout };
 
 struct BoardSettings {
     std::array<std::uint8_t, 6> id{'T', '2', 'C', '-', '0', '1'};
@@ -23,9 +26,9 @@ struct BoardSettings {
     std::optional<std::uint8_t> ack = 0x55;  // empty: the board never answers
     ReplyMode reply = ReplyMode::Full;
     std::uint8_t extra = 0;  // bytes sent after each answer
-    bool refuseWrite = false;
-    bool refuseEeprom = false;     // eeprom=refuse: writes to the EEPROM do not stick
-    bool unreadableEeprom = false; // eeprom=unreadable: reading the EEPROM fails
+    WriteMode write = WriteMode::Ok;
+    bool refuseEeprom = false;      // eeprom=refuse: writes to the EEPROM do not stick
+    bool unreadableEeprom = false;  // eeprom=unreadable: reading the EEPROM fails
     bool absent = false;
 };
 

@@ -49,11 +49,11 @@ FT_STATUS SimulatedBackend::Open(int deviceIndex, FT_HANDLE* handle) {
     return FT_OK;
 }
 
-// Writes never block here: the board takes every byte at once.
-FT_STATUS SimulatedBackend::SetTimeouts(FT_HANDLE handle, DWORD readMs, DWORD) {
+FT_STATUS SimulatedBackend::SetTimeouts(FT_HANDLE handle, DWORD readMs, DWORD writeMs) {
     Channel* channel = Find(handle);
     if (channel == nullptr) return FT_INVALID_HANDLE;
     channel->readTimeoutMs = readMs;
+    channel->writeTimeoutMs = writeMs;
     return FT_OK;
 }
 
@@ -90,7 +90,17 @@ FT_STATUS SimulatedBackend::Write(FT_HANDLE handle, const void* buffer, DWORD co
         *bytesWritten = count;  // channel A: the bytes go out and nobody listens
         return FT_OK;
     }
-    if (channel->board->Settings().refuseWrite) return FT_IO_ERROR;
+    switch (channel->board->Settings().write) {
+    case WriteMode::Refuse: return FT_IO_ERROR;
+    case WriteMode::Timeout:
+        // Nothing went out before the write time-out ran out: the driver
+        // reports that with success and the count it managed, here none.
+        driver::CurrentClock().SleepFor(std::chrono::milliseconds(channel->writeTimeoutMs));
+        *bytesWritten = 0;
+        return FT_OK;
+    case WriteMode::Ok: break;
+    }
+    // Otherwise the board takes every byte at once.
     channel->board->Receive(static_cast<const std::uint8_t*>(buffer), count);
     *bytesWritten = count;
     return FT_OK;

@@ -48,6 +48,7 @@ private:
         SimulatedBoard* board = nullptr;  // null: nothing is connected
         bool open = false;
         DWORD readTimeoutMs = 0;  // 0: a read returns what is there at once
+        DWORD writeTimeoutMs = 0;
     };
 
     Channel* Find(FT_HANDLE handle);

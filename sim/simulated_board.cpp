@@ -39,6 +39,8 @@ SimulatedBoard::SimulatedBoard(BoardSettings settings) : settings_(settings) {}
 
 void SimulatedBoard::Receive(const std::uint8_t* data, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
+        // Dropping the older half at once keeps the cost per byte constant.
+        if (log_.size() == 2 * kLogKept) log_.erase(log_.begin(), log_.begin() + kLogKept);
         log_.push_back(data[i]);
         pending_.push_back(data[i]);
         const std::size_t frameLength = pending_[0] + 2u;

@@ -23,7 +23,10 @@ public:
     std::size_t Take(std::uint8_t* buffer, std::size_t wanted);
     void DiscardOutput() { output_.clear(); }
 
-    // Every byte the host ever wrote, in order.
+    // The bytes the host wrote lately, in order: at least the last
+    // kLogKept of them (all, for a shorter run), never more than twice that,
+    // so a long run does not grow without end.
+    static constexpr std::size_t kLogKept = 4096;
     const std::vector<std::uint8_t>& ReceivedLog() const { return log_; }
     const BoardSettings& Settings() const { return settings_; }
 

@@ -65,12 +65,17 @@ TEST_F(BoardOperations, OnlyReadA0PurgesBeforeItsExchangeAndEachReadsItsReplyLen
         std::function<void()> run;
         std::vector<std::string> calls;
     } cases[] = {
+        // Each exchange starts with its own purge; only ReadA0 purges before it.
+        {"MakeE0High", [] { board::MakeE0High(); }, {"Purge 1", "GetQueueStatus", "Write 5", "Read 1"}},
+        {"MakeE0Low", [] { board::MakeE0Low(); }, {"Purge 1", "GetQueueStatus", "Write 5", "Read 1"}},
         {"ReadA0", [] { board::ReadA0(); },
          {"Purge 1", "Purge 1", "GetQueueStatus", "Write 4", "Read 1", "Read 1"}},
+        {"GetBoardId", [] { board::GetBoardId(); }, {"Purge 1", "GetQueueStatus", "Write 3", "Read 1", "Read 6"}},
+        {"SetupAd", [] { board::SetupAd(); }, {"Purge 1", "GetQueueStatus", "Write 5", "Read 1"}},
+        {"SetupDigital", [] { board::SetupDigital(); }, {"Purge 1", "GetQueueStatus", "Write 5", "Read 1"}},
+        {"ReadAdCh5", [] { board::ReadAdCh5(); }, {"Purge 1", "GetQueueStatus", "Write 4", "Read 1", "Read 2"}},
         {"ConvertA0", [] { board::ConvertA0(); }, {"Purge 1", "GetQueueStatus", "Write 4", "Read 1", "Read 1"}},
         {"ReadTemp", [] { board::ReadTemp(); }, {"Purge 1", "GetQueueStatus", "Write 4", "Read 1", "Read 9"}},
-        {"GetBoardId", [] { board::GetBoardId(); }, {"Purge 1", "GetQueueStatus", "Write 3", "Read 1", "Read 6"}},
-        {"MakeE0Low", [] { board::MakeE0Low(); }, {"Purge 1", "GetQueueStatus", "Write 5", "Read 1"}},
     };
     for (const auto& c : cases) {
         Connect();

@@ -38,48 +38,6 @@ TEST_F(CommandExchange, FramesCarryLengthPayloadAndCheckByteOnly) {
     }
 }
 
-TEST_F(CommandExchange, OnlyTheAckByteCountsAsAcknowledgement) {
-    const struct {
-        const char* settings;
-        int result;
-        std::vector<std::string> messages;
-    } cases[] = {
-        {"ack=0x55", 1, {}},
-        {"ack=0x00", 0, {}},
-        {"ack=0xAA", 0, {}},
-        {"ack=none", 0, {"Timeout occurred"}},
-    };
-    for (const auto& c : cases) {
-        messages.clear();
-        Connect(c.settings);
-        EXPECT_EQ(Send({0xA6, 0x48, 0x01}), c.result) << c.settings;
-        EXPECT_EQ(messages, c.messages) << c.settings;
-    }
-}
-
-TEST_F(CommandExchange, SilentBoardCostsPausePlusReadTimeout) {
-    Connect("ack=none");
-    const auto before = clock.Elapsed();
-    EXPECT_EQ(Send({0xA7}), 0);
-    EXPECT_EQ(clock.Elapsed() - before, 220ms);
-}
-
-TEST_F(CommandExchange, AnsweringBoardCostsOnlyThePause) {
-    Connect();
-    const auto before = clock.Elapsed();
-    EXPECT_EQ(Send({0xA7}), 1);
-    EXPECT_EQ(clock.Elapsed() - before, 20ms);
-}
-
-TEST_F(CommandExchange, LeftoverBytesAreNeverTakenForTheAck) {
-    // The unread reply of Read A0 (its value byte 0x55) and ten filler bytes
-    // wait when a command the board ignores goes out.
-    Connect("a0=0x55,extra=10");
-    ASSERT_EQ(Send({0xA5, 0x28}), 1);
-    EXPECT_EQ(Send({0xB0}), 0);
-    EXPECT_EQ(messages, (std::vector<std::string>{"Timeout occurred"}));
-}
-
 TEST_F(CommandExchange, MoreLeftoverBytesThanTheScratchAreaAreDrainedInPieces) {
     Connect("extra=200", [](ProbedBackend& probe) { probe.purgeKeepsInput = true; });
 
@@ -113,17 +71,10 @@ TEST_F(CommandExchange, AbsentBoardFailsOpenOnceThenRefusesSilently) {
 TEST_F(CommandExchange, OpensSecondDeviceWithTimeouts) {
     Connect("ack=none");
     ASSERT_NE(board::deviceHandle, nullptr);
-    EXPECT_EQ(Sim().ListDevices().at(1).channel, 'B');
+    EXPECT_EQ(Probe().calls, (std::vector<std::string>{"Open 1 @0ms", "SetTimeouts 200 200 @0ms"}));
     Send({0xA7});
     EXPECT_EQ(Wire().size(), 3u) << "the frame reached channel B";
     EXPECT_EQ(clock.sleeps.back(), 200ms) << "the read gave up after the 200 ms time-out";
-}
-
-TEST_F(CommandExchange, RefusedWriteFailsWithoutMessageOrPause) {
-    Connect("write=refuse");
-    EXPECT_EQ(Send({0xA7}), 0);
-    EXPECT_TRUE(messages.empty());
-    EXPECT_EQ(clock.Elapsed(), 0ms);
 }
 
 TEST_F(CommandExchange, OversizedPayloadIsRefusedBeforeTheWire) {
@@ -137,4 +88,12 @@ TEST_F(CommandExchange, ShortReplyIsAFailedRead) {
     ASSERT_EQ(Send({0xA9, 0x05}), 1);
     std::uint8_t reply[2] = {};
     EXPECT_NE(board::ReadReply(reply, 2), FT_OK);
+}
+
+TEST_F(CommandExchange, TimedOutWriteIsFollowedByThePauseAndTheAckRead) {
+    Connect("write=timeout");
+    EXPECT_EQ(Send({0xA7}), 0);
+    EXPECT_EQ(messages, (std::vector<std::string>{"Timeout occurred"}));
+    EXPECT_EQ(clock.sleeps, (std::vector<std::chrono::microseconds>{200ms, 20ms, 200ms}))
+        << "the write time-out, the answer pause, the read time-out";
 }

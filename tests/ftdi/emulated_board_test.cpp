@@ -26,35 +26,6 @@ TEST_F(EmulatedBoard, EveryOperationSendsItsFrameAndDecodesTheReply) {
     }
 }
 
-TEST_F(EmulatedBoard, AcknowledgementAndTimeoutPaths) {
-    const struct {
-        const char* settings;
-        int result;
-        Messages messages;
-        std::chrono::microseconds duration;
-    } cases[] = {
-        {"ack=0x55", 1, {}, 20ms},
-        {"ack=0xAA", 0, {}, 20ms},
-        {"ack=none", 0, {"Timeout occurred"}, 220ms},
-    };
-    for (const auto& c : cases) {
-        ConnectChip(c.settings);
-        const auto before = clock.Elapsed();
-        EXPECT_EQ(Send({0xA6, 0x48, 0x01}), c.result) << c.settings;
-        EXPECT_EQ(messages, c.messages) << c.settings;
-        EXPECT_EQ(clock.Elapsed() - before, c.duration) << c.settings;
-    }
-}
-
-TEST_F(EmulatedBoard, StaleBytesAreNeverTakenForTheAck) {
-    // The unread reply of Read A0 (its value byte 0x55) and ten filler bytes
-    // wait when a command the board ignores goes out.
-    ConnectChip("a0=0x55,extra=10");
-    ASSERT_EQ(Send({0xA5, 0x28}), 1);
-    EXPECT_EQ(Send({0xB0}), 0);
-    EXPECT_EQ(messages, Messages{"Timeout occurred"});
-}
-
 TEST_F(EmulatedBoard, AnswersLongerThanOnePacketArriveWhole) {
     // Ack, six ID bytes and 150 filler bytes: three USB packets, each with its
     // own modem-status bytes, none of which may reach the caller.

@@ -5,7 +5,10 @@
 #include "support/emulated_chip_fixture.h"
 #include "ftdi/libftdi_context.h"
 
+#include <algorithm>
+#include <functional>
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -27,9 +30,10 @@ DecodedEeprom ReadBackAndDecode() {
     ftdi_set_interface(ftdi, INTERFACE_A);
     if (ftdi_usb_open(ftdi, 0x0403, 0x6010) < 0 || ftdi_read_eeprom(ftdi) < 0) return decoded;
     decoded.status = ftdi_eeprom_decode(ftdi, 0);
-    for (const ftdi_eeprom_value name : {VENDOR_ID, PRODUCT_ID, MAX_POWER, SELF_POWERED, REMOTE_WAKEUP, USE_SERIAL,
-                                         CHANNEL_A_TYPE, CHANNEL_B_TYPE, CHANNEL_A_DRIVER, CHANNEL_B_DRIVER,
-                                         CHIP_TYPE}) {
+    for (const ftdi_eeprom_value name :
+         {VENDOR_ID, PRODUCT_ID, RELEASE_NUMBER, MAX_POWER, SELF_POWERED, REMOTE_WAKEUP, IN_IS_ISOCHRONOUS,
+          OUT_IS_ISOCHRONOUS, SUSPEND_PULL_DOWNS, USE_SERIAL, USE_USB_VERSION, USB_VERSION, HIGH_CURRENT_A,
+          HIGH_CURRENT_B, CHANNEL_A_TYPE, CHANNEL_B_TYPE, CHANNEL_A_DRIVER, CHANNEL_B_DRIVER, CHIP_TYPE}) {
         ftdi_get_eeprom_value(ftdi, name, &decoded.values[name]);
     }
     char manufacturer[64] = {};
@@ -43,9 +47,156 @@ DecodedEeprom ReadBackAndDecode() {
     return decoded;
 }
 
+using Bytes = std::vector<std::uint8_t>;
+
+// A text as the image holds it: a string descriptor of 16-bit characters.
+Bytes Descriptor(const std::string& text) {
+    Bytes bytes = {static_cast<std::uint8_t>(2 + 2 * text.size()), 0x03};
+    for (const char c : text) bytes.insert(bytes.end(), {static_cast<std::uint8_t>(c), 0x00});
+    return bytes;
+}
+
+struct Span {
+    const char* what;
+    std::size_t at;
+    Bytes bytes;
+};
+
+// The default record's image on a 93C56, written out by hand from the
+// FT2232C/D's EEPROM layout, with the serial number the chip kept (none: the
+// record's empty one) and the checksum that gives; every byte not listed is 0.
+std::vector<Span> DefaultImage(const std::string& serial = "", Bytes checksum = {0xAE, 0x7B}) {
+    const auto serialLength = static_cast<std::uint8_t>(2 + 2 * serial.size());
+    return {
+        {"channel A: 245 FIFO, D2XX driver, normal drive", 0x00, {0x01}},
+        {"channel B: 245 FIFO, D2XX driver, normal drive", 0x01, {0x01}},
+        {"vendor 0x0403", 0x02, {0x03, 0x04}},
+        {"product 0x6010", 0x04, {0x10, 0x60}},
+        {"release 0x0500", 0x06, {0x00, 0x05}},
+        {"bus powered, remote wake-up", 0x08, {0xA0}},
+        {"490 mA in 2 mA units", 0x09, {0xF5}},
+        {"serial number on; no isochronous endpoints, suspend pull-downs or own USB version", 0x0A, {0x08, 0x00}},
+        {"USB version 2.00, not enabled", 0x0C, {0x00, 0x02}},
+        {"manufacturer text at 0x96, 30 bytes", 0x0E, {0x96, 0x1E}},
+        {"product text at 0xB4, 22 bytes", 0x10, {0xB4, 0x16}},
+        {"serial number text at 0xCA", 0x12, {0xCA, serialLength}},
+        {"EEPROM type 93C56", 0x14, {0x56}},
+        {"manufacturer \"Torvane Design\"", 0x96, Descriptor("Torvane Design")},
+        {"product \"Torvane-2C\"", 0xB4, Descriptor("Torvane-2C")},
+        {"serial number", 0xCA, Descriptor(serial)},
+        {"legacy port name, then PnP on (not-PnP 0)", 0xCAu + serialLength, {0x02, 0x03, 0x00}},
+        {"checksum", 0xFE, checksum},
+    };
+}
+
+constexpr std::size_t kImageBytes = 256;
+constexpr std::size_t kChecksumOffset = 0xFE;
+
+Bytes Expand(const std::vector<Span>& spans) {
+    Bytes image(kImageBytes, 0x00);
+    for (const Span& span : spans) std::copy(span.bytes.begin(), span.bytes.end(), image.begin() + span.at);
+    return image;
+}
+
+// Each listed span as it stands in `image`, then every byte outside them.
+void ExpectImage(const Bytes& image, const std::vector<Span>& spans) {
+    ASSERT_EQ(image.size(), kImageBytes);
+    for (const Span& span : spans) {
+        const Bytes got(image.begin() + span.at, image.begin() + span.at + span.bytes.size());
+        EXPECT_EQ(got, span.bytes) << span.what;
+    }
+    EXPECT_EQ(image, Expand(spans)) << "a byte outside the listed ones is not 0";
+}
+
 }  // namespace
 
 using EmulatedEeprom = EmulatedChipFixture;
+
+TEST_F(EmulatedEeprom, DefaultImageIsWrittenWholeWhateverThePartHeld) {
+    // libftdi guesses the image size from the old contents by comparing
+    // their halves: equal halves of zeros look like a 128-byte part, equal
+    // quarters like a 64-byte one. The factory image's serial number is
+    // kept; the others hold no valid image, so none.
+    const struct {
+        const char* name;
+        const char* chip;
+        std::vector<Span> image;
+    } rows[] = {
+        {"factory image", "", DefaultImage("FTEMU001", {0x8C, 0xD8})},
+        {"erased", "eeprom=blank", DefaultImage()},
+        {"all zeros", "eeprom=zeros", DefaultImage()},
+        {"halves differ", "eeprom=halves", DefaultImage()},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ConnectChip("", row.chip);
+        board::WriteDefaultEeData();
+        EXPECT_TRUE(messages.empty());
+        EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
+        ExpectImage(emulator.Eeprom(), row.image);
+    }
+}
+
+TEST_F(EmulatedEeprom, EachFieldOfTheRecordLandsInItsByte) {
+    // The default record with one field changed, and the bytes that change
+    // with it (the checksum aside). Fields the dual-channel chip has no place
+    // for change nothing.
+    using Change = std::function<void(FT_PROGRAM_DATA&)>;
+    const struct {
+        const char* name;
+        Change change;
+        std::vector<std::pair<std::size_t, std::uint8_t>> bytes;
+    } rows[] = {
+        {"VendorId", [](FT_PROGRAM_DATA& r) { r.VendorId = 0x1234; }, {{0x02, 0x34}, {0x03, 0x12}}},
+        {"ProductId", [](FT_PROGRAM_DATA& r) { r.ProductId = 0x6001; }, {{0x04, 0x01}}},
+        {"MaxPower", [](FT_PROGRAM_DATA& r) { r.MaxPower = 100; }, {{0x09, 50}}},
+        {"PnP off", [](FT_PROGRAM_DATA& r) { r.PnP = 0; }, {{0xCE, 0x01}}},
+        {"SelfPowered", [](FT_PROGRAM_DATA& r) { r.SelfPowered = 1; }, {{0x08, 0xE0}}},
+        {"RemoteWakeup off", [](FT_PROGRAM_DATA& r) { r.RemoteWakeup = 0; }, {{0x08, 0x80}}},
+        {"IsoInA", [](FT_PROGRAM_DATA& r) { r.IsoInA = 1; }, {{0x0A, 0x09}}},
+        {"IsoInB", [](FT_PROGRAM_DATA& r) { r.IsoInB = 1; }, {{0x0A, 0x09}}},
+        {"IsoOutA", [](FT_PROGRAM_DATA& r) { r.IsoOutA = 1; }, {{0x0A, 0x0A}}},
+        {"IsoOutB", [](FT_PROGRAM_DATA& r) { r.IsoOutB = 1; }, {{0x0A, 0x0A}}},
+        {"PullDownEnable5", [](FT_PROGRAM_DATA& r) { r.PullDownEnable5 = 1; }, {{0x0A, 0x0C}}},
+        {"SerNumEnable5 off", [](FT_PROGRAM_DATA& r) { r.SerNumEnable5 = 0; }, {{0x0A, 0x00}}},
+        {"USBVersionEnable5 with USBVersion5 1.10",
+         [](FT_PROGRAM_DATA& r) { r.USBVersionEnable5 = 1; r.USBVersion5 = 0x0110; },
+         {{0x0A, 0x18}, {0x0C, 0x10}, {0x0D, 0x01}}},
+        {"USBVersion5 without USBVersionEnable5", [](FT_PROGRAM_DATA& r) { r.USBVersion5 = 0x0110; }, {}},
+        {"AIsHighCurrent", [](FT_PROGRAM_DATA& r) { r.AIsHighCurrent = 1; }, {{0x00, 0x11}}},
+        {"BIsHighCurrent", [](FT_PROGRAM_DATA& r) { r.BIsHighCurrent = 1; }, {{0x01, 0x11}}},
+        {"IFAIsFifo off: UART", [](FT_PROGRAM_DATA& r) { r.IFAIsFifo = 0; }, {{0x00, 0x00}}},
+        {"IFAIsFifoTar: CPU FIFO", [](FT_PROGRAM_DATA& r) { r.IFAIsFifo = 0; r.IFAIsFifoTar = 1; }, {{0x00, 0x04}}},
+        {"IFAIsFastSer: fast opto serial",
+         [](FT_PROGRAM_DATA& r) { r.IFAIsFifo = 0; r.IFAIsFastSer = 1; }, {{0x00, 0x02}}},
+        {"AIsVCP", [](FT_PROGRAM_DATA& r) { r.AIsVCP = 1; }, {{0x00, 0x09}}},
+        {"IFBIsFifo off: UART", [](FT_PROGRAM_DATA& r) { r.IFBIsFifo = 0; }, {{0x01, 0x00}}},
+        {"IFBIsFifoTar: CPU FIFO", [](FT_PROGRAM_DATA& r) { r.IFBIsFifo = 0; r.IFBIsFifoTar = 1; }, {{0x01, 0x04}}},
+        {"IFBIsFastSer: fast opto serial",
+         [](FT_PROGRAM_DATA& r) { r.IFBIsFifo = 0; r.IFBIsFastSer = 1; }, {{0x01, 0x02}}},
+        {"BIsVCP", [](FT_PROGRAM_DATA& r) { r.BIsVCP = 1; }, {{0x01, 0x09}}},
+        {"Rev4", [](FT_PROGRAM_DATA& r) { r.Rev4 = 1; }, {}},
+        {"IsoIn", [](FT_PROGRAM_DATA& r) { r.IsoIn = 1; }, {}},
+        {"IsoOut", [](FT_PROGRAM_DATA& r) { r.IsoOut = 1; }, {}},
+        {"PullDownEnable", [](FT_PROGRAM_DATA& r) { r.PullDownEnable = 1; }, {}},
+        {"SerNumEnable off", [](FT_PROGRAM_DATA& r) { r.SerNumEnable = 0; }, {}},
+        {"USBVersionEnable", [](FT_PROGRAM_DATA& r) { r.USBVersionEnable = 1; r.USBVersion = 0x0110; }, {}},
+        {"Rev5 off", [](FT_PROGRAM_DATA& r) { r.Rev5 = 0; }, {}},
+        {"ManufacturerId", [](FT_PROGRAM_DATA& r) { r.ManufacturerId = "ZZ"; }, {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ConnectChip();
+        FT_PROGRAM_DATA record = board::DefaultEeConfig();
+        row.change(record);
+        ASSERT_EQ(FT_EE_Program(board::deviceHandle, &record), FT_OK) << ::testing::PrintToString(errors);
+        Bytes expected = Expand(DefaultImage());
+        for (const auto& [at, value] : row.bytes) expected[at] = value;
+        const Bytes image = emulator.Eeprom();
+        EXPECT_EQ(Bytes(image.begin(), image.begin() + kChecksumOffset),
+                  Bytes(expected.begin(), expected.begin() + kChecksumOffset));
+    }
+}
 
 TEST_F(EmulatedEeprom, DefaultRecordDecodesAsTheBoardsDualFifoConfiguration) {
     ConnectChip();
@@ -61,17 +212,25 @@ TEST_F(EmulatedEeprom, DefaultRecordDecodesAsTheBoardsDualFifoConfiguration) {
     const std::map<ftdi_eeprom_value, int> expected = {
         {VENDOR_ID, 0x0403},
         {PRODUCT_ID, 0x6010},
+        {RELEASE_NUMBER, 0x0500},
         {MAX_POWER, 490},
         {SELF_POWERED, 0},
         {REMOTE_WAKEUP, 1},
+        {IN_IS_ISOCHRONOUS, 0},
+        {OUT_IS_ISOCHRONOUS, 0},
+        {SUSPEND_PULL_DOWNS, 0},
         {USE_SERIAL, 1},
+        {USE_USB_VERSION, 0},
+        {USB_VERSION, 0x0200},
+        {HIGH_CURRENT_A, 0},
+        {HIGH_CURRENT_B, 0},
         {CHANNEL_A_TYPE, CHANNEL_IS_FIFO},
         {CHANNEL_B_TYPE, CHANNEL_IS_FIFO},
         {CHANNEL_A_DRIVER, 0},
         {CHANNEL_B_DRIVER, 0},
         {CHIP_TYPE, 0x56},
     };
-    EXPECT_EQ(eeprom.values, expected);
+    for (const auto& [name, value] : expected) EXPECT_EQ(eeprom.values.at(name), value) << "libftdi value " << name;
 }
 
 TEST_F(EmulatedEeprom, KeepsTheEepromTypeAndTheLatencyTimer) {
@@ -97,5 +256,42 @@ TEST_F(EmulatedEeprom, AWriteThatDoesNotStickIsAFailure) {
     EXPECT_EQ(messages, std::vector<std::string>{"Error: Could not write the EEPROM"});
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("read back differs from what was written"), std::string::npos) << errors[0];
+    EXPECT_EQ(emulator.State().latencyTimer[1], 16);
+}
+
+TEST_F(EmulatedEeprom, AWriteProtectedPartIsRefusedNeverCutShort) {
+    // eeprom=refuse: neither the erase nor the write sticks, so libftdi sees
+    // the old contents.
+    const struct {
+        const char* name;
+        const char* chip;
+        const char* why;
+    } rows[] = {
+        {"halves differ, no type byte", "eeprom=halves", "no EEPROM answered libftdi's probe"},
+        // Equal first quarters make libftdi take a 93C56 for 64 bytes, which
+        // would wrap the texts over the header.
+        {"first quarters equal", "eeprom=quarters", "libftdi laid the image out for 64 bytes, but the 93C56 takes 256"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ConnectChip("eeprom=refuse", row.chip);
+        const Bytes before = emulator.Eeprom();
+        board::WriteDefaultEeData();
+        EXPECT_EQ(messages, std::vector<std::string>{"Error: Could not write the EEPROM"});
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(row.why), std::string::npos) << errors[0];
+        EXPECT_EQ(emulator.Eeprom(), before);
+    }
+}
+
+TEST_F(EmulatedEeprom, ARecordTooLongForTheImageLeavesThePartAsItWas) {
+    ConnectChip();
+    const Bytes before = emulator.Eeprom();
+    FT_PROGRAM_DATA record = board::DefaultEeConfig();
+    record.Description = "A description far longer than the image has room for";
+    EXPECT_NE(FT_EE_Program(board::deviceHandle, &record), FT_OK);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("building the image"), std::string::npos) << errors[0];
+    EXPECT_EQ(emulator.Eeprom(), before);
     EXPECT_EQ(emulator.State().latencyTimer[1], 16);
 }

@@ -143,3 +143,17 @@ TEST_F(LibftdiBackend, UnplugFailsEveryLaterCallAtOnceThenOpeningFails) {
     EXPECT_EQ(messages, (std::vector<std::string>{"Error: Could not open a device"}));
     EXPECT_TRUE(Contains(errors.back(), "no FTDI device at index 1")) << errors.back();
 }
+
+TEST_F(LibftdiBackend, WritesKeepTheConnectionsWriteTimeout) {
+    ConnectChip();
+    ASSERT_TRUE(board::MakeE0High());
+    EXPECT_EQ(emulator.State().lastWriteTimeoutMs, 200u);
+}
+
+TEST_F(LibftdiBackend, TimedOutWriteSucceedsWithTheCountSentAndNoErrorLine) {
+    ConnectChip("write=timeout");
+    DWORD written = 77;
+    EXPECT_EQ(FT_Write(board::deviceHandle, kMakeE0HighFrame.data(), 5, &written), FT_OK);
+    EXPECT_EQ(written, 0u);
+    EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
+}

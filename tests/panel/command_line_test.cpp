@@ -127,6 +127,11 @@ private slots:
             << "index  chip    channel  serial  port       description\n"
                "0      FT232R  A        A1      usb:3-1.4  Cable\n"
                "No device at index 1: quillane will fail to open the board.\n";
+        QTest::newRow("device strings with terminal controls")
+            << std::vector<driver::DeviceInfo>{{0, "FT2232D", 'A', "\x1b[2J", "Evil\r\x07", "1-1", true}}
+            << "index  chip     channel  serial   port     description\n"
+               "0      FT2232D  A        \\x1B[2J  usb:1-1  Evil\\x0D\\x07\n"
+               "No device at index 1: quillane will fail to open the board.\n";
         QTest::newRow("none") << std::vector<driver::DeviceInfo>{}
                               << "No devices found.\n"
                                  "No device at index 1: quillane will fail to open the board.\n";

@@ -203,6 +203,21 @@ private slots:
         QCOMPARE(harness.messages, Messages{Failure(125)});
     }
 
+    void failedWriteOfMakeE0HighShowsItsMessages_data() {
+        QTest::addColumn<QString>("settings");
+        QTest::addColumn<Messages>("expected");
+        QTest::newRow("write refused") << "write=refuse" << Messages{Failure(125)};
+        QTest::newRow("write timed out") << "write=timeout" << Messages{kTimeout, Failure(125)};
+    }
+    void failedWriteOfMakeE0HighShowsItsMessages() {
+        QFETCH(QString, settings);
+        QFETCH(Messages, expected);
+        PanelHarness harness(settings.toStdString());
+        harness.Open();
+        harness.Press(IDC_MAKE_E0_HIGH);
+        QCOMPARE(harness.messages, expected);
+    }
+
     // The message once, the operation all the same, and the last good number
     // back in the field; the fields after A0 are not read at the failure.
     void lettersInTheA0FieldThenGetBoardId() {

@@ -27,7 +27,7 @@ TEST(BoardSettings, ItemsSetTheirField) {
     EXPECT_FALSE(settings.ack.has_value());
     EXPECT_EQ(settings.reply, sim::ReplyMode::Short);
     EXPECT_EQ(settings.extra, 255);
-    EXPECT_TRUE(settings.refuseWrite);
+    EXPECT_EQ(settings.write, sim::WriteMode::Refuse);
     EXPECT_TRUE(settings.refuseEeprom);
     EXPECT_TRUE(settings.absent);
     EXPECT_EQ(settings.a0, 0);
@@ -38,6 +38,10 @@ TEST(BoardSettings, ItemsSetTheirField) {
     ASSERT_TRUE(hexId) << hexId.error();
     EXPECT_EQ(hexId->id, (std::array<std::uint8_t, 6>{0x41, 0x42, 0x00, 0x43, 0x44, 0x00}));
     EXPECT_EQ(hexId->ack, 0);
+
+    const common::Result<sim::BoardSettings> timedOut = sim::ParseBoardSettings("write=timeout");
+    ASSERT_TRUE(timedOut) << timedOut.error();
+    EXPECT_EQ(timedOut->write, sim::WriteMode::Timeout);
 }
 
 TEST(BoardSettings, BadItemsAreNamed) {
@@ -54,7 +58,7 @@ TEST(BoardSettings, BadItemsAreNamed) {
         {"id=hex:zz", "bad simulated board item \"id=hex:zz\": expected up to 6 characters or hex:0102.."},
         {"ack=maybe", "bad simulated board item \"ack=maybe\": expected a byte or none"},
         {"reply=long", "bad simulated board item \"reply=long\": expected full, short or none"},
-        {"write=yes", "bad simulated board item \"write=yes\": expected ok or refuse"},
+        {"write=yes", "bad simulated board item \"write=yes\": expected ok, refuse or timeout"},
         {"colour=red", "bad simulated board item \"colour=red\": unknown key"},
         {"a0", "bad simulated board item \"a0\": needs a value (key=value)"},
         {"absent=1", "bad simulated board item \"absent=1\": takes no value"},

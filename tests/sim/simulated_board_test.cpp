@@ -61,3 +61,22 @@ TEST(SimulatedBoard, AnswerFollowsTheBoardSettings) {
         EXPECT_EQ(Drain(board), c.answer) << c.settings;
     }
 }
+
+TEST(SimulatedBoard, LogStaysBoundedOverALongRun) {
+    const Bytes makeE0High = {0x03, 0xA6, 0x48, 0x01, 0xEC};
+    const Bytes readA0 = {0x02, 0xA5, 0x28, 0x8F};
+    sim::SimulatedBoard board{sim::BoardSettings{}};
+    constexpr std::size_t kFrames = 200'000;  // a million bytes
+    for (std::size_t frame = 0; frame < kFrames; ++frame) {
+        board.Receive(makeE0High.data(), makeE0High.size());
+        board.DiscardOutput();
+    }
+    board.Receive(readA0.data(), readA0.size());
+
+    const Bytes& log = board.ReceivedLog();
+    EXPECT_GE(log.size(), sim::SimulatedBoard::kLogKept);
+    EXPECT_LE(log.size(), 2 * sim::SimulatedBoard::kLogKept);
+    EXPECT_EQ(Bytes(log.end() - 9, log.end()), (Bytes{0x03, 0xA6, 0x48, 0x01, 0xEC, 0x02, 0xA5, 0x28, 0x8F}))
+        << "the latest bytes, in order";
+    EXPECT_EQ(Drain(board), (Bytes{0x55, 90})) << "framing went on across the trims";
+}
