@@ -16,6 +16,11 @@ int WithOpenBoard(const DeviceOptions& device, const std::function<int(const std
         PrintError(choice.error() + " (see --help)");
         return kUsage;
     }
+    const common::Result<driver::BackendGuard> installed = InstallBackend(*choice);
+    if (!installed) {
+        PrintError(installed.error());
+        return kUsage;
+    }
     const common::Result<std::string> opened = OpenBoard(*choice);
     if (!opened) {
         PrintError(opened.error());
