@@ -15,13 +15,12 @@ std::string Failed(ftdi_context* ftdi, const char* step, int status) {
     return std::string(step) + ": " + LibftdiError(ftdi, status);
 }
 
-// The image's length comes from the EEPROM type it records; a blank or
-// unknown EEPROM gives what libftdi read.
-std::size_t ImageSize(const std::array<unsigned char, 256>& buffer, int libftdiSize) {
-    const int type = buffer[kEepromTypeOffset];
+// An image's length comes from the EEPROM type it records; 0 when it records
+// none.
+std::size_t SizeOfType(int type) {
     if (type == 0x46) return 128;
     if (type == 0x56 || type == 0x66) return 256;
-    return libftdiSize > 0 ? static_cast<std::size_t>(libftdiSize) : buffer.size();
+    return 0;
 }
 
 std::string Compare(const std::vector<std::uint8_t>& written, const std::vector<std::uint8_t>& back) {
@@ -33,8 +32,13 @@ std::string Compare(const std::vector<std::uint8_t>& written, const std::vector<
     return where;
 }
 
-// Marks libftdi's image as built for this chip, then puts `image` in its place.
+// Marks libftdi's image as built for this chip, then puts `image` in its
+// place. libftdi guesses the size of what it writes from the old contents
+// (by comparing their halves), so the part is erased first: then the size
+// follows the image's EEPROM type.
 std::string StageImage(ftdi_context* ftdi, const std::vector<std::uint8_t>& image) {
+    if (const int status = ftdi_erase_eeprom(ftdi); status < 0) return Failed(ftdi, "erasing the EEPROM", status);
+    if (const int status = ftdi_read_eeprom(ftdi); status < 0) return Failed(ftdi, "reading the EEPROM", status);
     ftdi_set_eeprom_value(ftdi, CHIP_TYPE, image[kEepromTypeOffset]);
     if (const int status = ftdi_eeprom_build(ftdi); status < 0) return Failed(ftdi, "preparing the write", status);
     int size = 0;
@@ -54,16 +58,18 @@ std::string ReadEepromImage(ftdi_context* ftdi, std::vector<std::uint8_t>& image
     std::array<unsigned char, 256> buffer{};
     if (const int status = ftdi_get_eeprom_buf(ftdi, buffer.data(), static_cast<int>(buffer.size())); status < 0)
         return Failed(ftdi, "taking the EEPROM image", status);
-    int libftdiSize = 0;
-    ftdi_get_eeprom_value(ftdi, CHIP_SIZE, &libftdiSize);
-    image.assign(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(ImageSize(buffer, libftdiSize)));
+    // With no type recorded, the whole of what libftdi read.
+    const std::size_t size = SizeOfType(buffer[kEepromTypeOffset]);
+    image.assign(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(size != 0 ? size : buffer.size()));
     return {};
 }
 
 std::string WriteEepromImage(ftdi_context* ftdi, const std::vector<std::uint8_t>& image) {
+    if (image.size() <= kEepromTypeOffset || SizeOfType(image[kEepromTypeOffset]) != image.size())
+        return "the image is " + std::to_string(image.size()) + " bytes, not what the EEPROM type it records takes";
     std::vector<std::uint8_t> current;
     if (std::string fault = ReadEepromImage(ftdi, current); !fault.empty()) return fault;
-    if (image.size() != current.size())
+    if (SizeOfType(current[kEepromTypeOffset]) != 0 && image.size() != current.size())
         return "the image is " + std::to_string(image.size()) + " bytes, this chip's EEPROM holds " +
                std::to_string(current.size());
     unsigned char latency = 0;

@@ -59,6 +59,19 @@ TEST_F(EepromImage, ImagesWrittenReadBackAndDecodeAsLibftdiDecodesThem) {
     }
 }
 
+TEST_F(EepromImage, AnImageLandsWholeWhateverThePartHeld) {
+    // libftdi guesses the size it writes from the old contents: equal halves
+    // of zeros look like a 128-byte part, equal quarters like a 64-byte one.
+    const eeprom::Image image = FactoryImage("FTX9");
+    for (const char* chip : {"", "eeprom=blank", "eeprom=zeros", "eeprom=halves"}) {
+        SCOPED_TRACE(chip);
+        ConnectChip("", chip);
+        EXPECT_TRUE(eeprom::WriteChipImage(board::deviceHandle, image));
+        EXPECT_EQ(emulator.Eeprom(), image);
+        EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
+    }
+}
+
 TEST_F(EepromImage, LibftdiBuildsTheImageWeLayOut) {
     // The chip keeps its serial number, as the record's own is empty.
     ConnectChip();
