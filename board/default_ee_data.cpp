@@ -73,7 +73,7 @@ std::string UnnamedChipBackupName() {
 void WriteDefaultEeData() {
     const common::Result<eeprom::Image> current = eeprom::ReadChipImage(deviceHandle);
     const common::Status backup =
-        current ? eeprom::BackUpImage(*current, UnnamedChipBackupName()) : common::Failure(current.error());
+        current ? eeprom::BackUpImage(*current, UnnamedChipBackupName) : common::Failure(current.error());
     if (!backup) eeprom::Notice(backup.error() + "; no backup was made before writing the EEPROM");
     const driver::EeRecord record = DefaultEeRecordFor(current ? &*current : nullptr);
     const FT_PROGRAM_DATA data = record.Data();

@@ -45,7 +45,7 @@ std::optional<eeprom::Image> LoadImageOrSay(const std::string& file) {
 
 bool BackUpOrSay(const eeprom::Image& image, bool skip) {
     if (skip) return true;
-    const common::Status backup = eeprom::BackUpImage(image, board::UnnamedChipBackupName());
+    const common::Status backup = eeprom::BackUpImage(image, board::UnnamedChipBackupName);
     if (backup) return true;
     PrintError(backup.error() + "; nothing was written (--no-backup writes without a backup)");
     return false;

@@ -5,11 +5,10 @@
 
 namespace eeprom {
 
-common::Status BackUpImage(const Image& image, std::string_view fallbackName) {
+common::Status BackUpImage(const Image& image, const std::function<std::string()>& fallbackName) {
     const common::Result<driver::EeRecord> record = DecodeImage(image);
-    const bool named = record && !record->serialNumber.empty();
-    const auto stored =
-        StoreBackup(image, named ? std::string_view(record->serialNumber) : fallbackName, std::chrono::system_clock::now());
+    const std::string name = record && !record->serialNumber.empty() ? record->serialNumber : fallbackName();
+    const auto stored = StoreBackup(image, name, std::chrono::system_clock::now());
     if (!stored) return common::Failure(stored.error());
     Notice("the EEPROM image was backed up to " + stored->string());
     return common::Success();

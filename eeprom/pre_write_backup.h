@@ -6,12 +6,13 @@
 #include "common/result.h"
 #include "eeprom/image_layout.h"
 
-#include <string_view>
+#include <functional>
+#include <string>
 
 namespace eeprom {
 
-// The backup's file name carries the image's serial number, or
-// `fallbackName` when it has none.
-common::Status BackUpImage(const Image& image, std::string_view fallbackName);
+// The backup's file name carries the image's serial number, or what
+// `fallbackName` gives (asked only then) when it has none.
+common::Status BackUpImage(const Image& image, const std::function<std::string()>& fallbackName);
 
 }  // namespace eeprom

@@ -1,5 +1,6 @@
 #include "ftdi/eeprom_image.h"
 
+#include "eeprom/image_layout.h"
 #include "ftdi/error_report.h"
 
 #include <algorithm>
@@ -9,18 +10,11 @@
 namespace ftdi {
 namespace {
 
-constexpr std::size_t kEepromTypeOffset = 0x14;
+using eeprom::ImageSizeForType;
+using eeprom::kEepromTypeOffset;
 
 std::string Failed(ftdi_context* ftdi, const char* step, int status) {
     return std::string(step) + ": " + LibftdiError(ftdi, status);
-}
-
-// An image's length comes from the EEPROM type it records; 0 when it records
-// none.
-std::size_t SizeOfType(int type) {
-    if (type == 0x46) return 128;
-    if (type == 0x56 || type == 0x66) return 256;
-    return 0;
 }
 
 std::string Compare(const std::vector<std::uint8_t>& written, const std::vector<std::uint8_t>& back) {
@@ -59,17 +53,17 @@ std::string ReadEepromImage(ftdi_context* ftdi, std::vector<std::uint8_t>& image
     if (const int status = ftdi_get_eeprom_buf(ftdi, buffer.data(), static_cast<int>(buffer.size())); status < 0)
         return Failed(ftdi, "taking the EEPROM image", status);
     // With no type recorded, the whole of what libftdi read.
-    const std::size_t size = SizeOfType(buffer[kEepromTypeOffset]);
+    const std::size_t size = ImageSizeForType(buffer[kEepromTypeOffset]);
     image.assign(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(size != 0 ? size : buffer.size()));
     return {};
 }
 
 std::string WriteEepromImage(ftdi_context* ftdi, const std::vector<std::uint8_t>& image) {
-    if (image.size() <= kEepromTypeOffset || SizeOfType(image[kEepromTypeOffset]) != image.size())
+    if (image.size() <= kEepromTypeOffset || ImageSizeForType(image[kEepromTypeOffset]) != image.size())
         return "the image is " + std::to_string(image.size()) + " bytes, not what the EEPROM type it records takes";
     std::vector<std::uint8_t> current;
     if (std::string fault = ReadEepromImage(ftdi, current); !fault.empty()) return fault;
-    if (SizeOfType(current[kEepromTypeOffset]) != 0 && image.size() != current.size())
+    if (ImageSizeForType(current[kEepromTypeOffset]) != 0 && image.size() != current.size())
         return "the image is " + std::to_string(image.size()) + " bytes, this chip's EEPROM holds " +
                std::to_string(current.size());
     unsigned char latency = 0;
