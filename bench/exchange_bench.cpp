@@ -1,15 +1,19 @@
 // Time one board exchange takes beyond its fixed floor (the 20 ms answer
 // pause, plus the 200 ms read time-out when the board stays silent), on the
-// simulated board in real time. The reported time is that excess.
+// simulated board in real time. The reported time is that excess. The
+// traced pair runs the same exchanges with every driver call written to a
+// trace file, as --trace does.
 
 #include "exchange_timing.h"
 
 #include "board/board_operations.h"
 #include "board/connection.h"
 #include "board/operator_message.h"
+#include "driver/traced_backend.h"
 #include "sim/simulated_backend.h"
 
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -21,23 +25,52 @@ struct Connection {
     common::ScopedHook<board::MessageSink> messages;
 };
 
-Connection Connect(const std::string& settingsText) {
+std::unique_ptr<driver::DriverBackend> Backend(const std::string& settingsText, bool traced) {
     const common::Result<sim::BoardSettings> settings = sim::ParseBoardSettings(settingsText);
     if (!settings) throw std::runtime_error(settings.error());
-    Connection connection{driver::InstallBackend(std::make_unique<sim::SimulatedBackend>(*settings)),
+    auto simulated = std::make_unique<sim::SimulatedBackend>(*settings);
+    if (!traced) return simulated;
+    // A real file, written and flushed line by line as --trace=FILE does.
+    return std::make_unique<driver::TracedBackend>(std::move(simulated), std::tmpfile(), true);
+}
+
+Connection Connect(const std::string& settingsText, bool traced = false) {
+    Connection connection{driver::InstallBackend(Backend(settingsText, traced)),
                           board::SetMessageSink([](std::string_view) {})};
     board::OpenConnection();
     return connection;
 }
 
+// Each exchange is labelled as the programs label an operation, which is
+// when a trace flushes its lines.
+void SendE0High() {
+    driver::LabelTrace("e0-high");
+    board::SendCommand(kMakeE0High, 3);
+}
+
+void ReadTempLabelled() {
+    driver::LabelTrace("read-temp");
+    benchmark::DoNotOptimize(board::ReadTemp());
+}
+
 void AcknowledgedSendCommand(benchmark::State& state) {
     const Connection connection = Connect("");
-    TimeAboveFloor(state, std::chrono::milliseconds(20), [] { board::SendCommand(kMakeE0High, 3); });
+    TimeAboveFloor(state, std::chrono::milliseconds(20), SendE0High);
 }
 
 void ReadTemp(benchmark::State& state) {
     const Connection connection = Connect("");
-    TimeAboveFloor(state, std::chrono::milliseconds(20), [] { benchmark::DoNotOptimize(board::ReadTemp()); });
+    TimeAboveFloor(state, std::chrono::milliseconds(20), ReadTempLabelled);
+}
+
+void AcknowledgedSendCommandTraced(benchmark::State& state) {
+    const Connection connection = Connect("", true);
+    TimeAboveFloor(state, std::chrono::milliseconds(20), SendE0High);
+}
+
+void ReadTempTraced(benchmark::State& state) {
+    const Connection connection = Connect("", true);
+    TimeAboveFloor(state, std::chrono::milliseconds(20), ReadTempLabelled);
 }
 
 void NoAnswer(benchmark::State& state) {
@@ -49,6 +82,8 @@ void NoAnswer(benchmark::State& state) {
 
 BENCHMARK(AcknowledgedSendCommand)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(ReadTemp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(AcknowledgedSendCommandTraced)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(ReadTempTraced)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(NoAnswer)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->ReportAggregatesOnly(true);
 
 BENCHMARK_MAIN();

@@ -2,7 +2,7 @@
 
 #include "eeprom/record_fields.h"
 #include "eeprom/restore_checks.h"
-#include "records/printable.h"
+#include "driver/printable_text.h"
 
 #include <nlohmann/json.hpp>
 
@@ -54,7 +54,7 @@ Json FieldValue(const eeprom::Field& field) {
 std::string FieldCell(const eeprom::Field& field, bool quoted = true) {
     const auto* text = std::get_if<std::string>(&field.value);
     if (text == nullptr) return eeprom::FieldText(field);
-    return quoted ? '"' + records::Printable(*text) + '"' : records::Printable(*text);
+    return quoted ? '"' + driver::PrintableText(*text) + '"' : driver::PrintableText(*text);
 }
 
 std::string Summary(const eeprom::Image& image) {
@@ -66,7 +66,7 @@ std::string Summary(const eeprom::Image& image) {
 }
 
 std::string TextImage(const std::string& source, const eeprom::Image& image) {
-    std::string text = "EEPROM image of " + records::Printable(source) + ": " + Summary(image) + "\n";
+    std::string text = "EEPROM image of " + driver::PrintableText(source) + ": " + Summary(image) + "\n";
     const common::Result<driver::EeRecord> record = eeprom::DecodeImage(image);
     if (!record) text += "no fields: " + record.error() + "\n";
     if (record) {
@@ -141,7 +141,7 @@ std::string DiffReport(const std::string& from, const std::string& to, const std
     for (const eeprom::FieldChange& change : changes)
         text += std::string(change.from.name) + ": " + FieldCell(change.from) + " -> " + FieldCell(change.to) + "\n";
     if (bytesOnly) text += ByteLine(differentByte) + "\n";
-    if (text.empty()) text = "no differences between " + records::Printable(from) + " and " + records::Printable(to) + "\n";
+    if (text.empty()) text = "no differences between " + driver::PrintableText(from) + " and " + driver::PrintableText(to) + "\n";
     return text;
 }
 

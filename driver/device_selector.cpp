@@ -1,5 +1,7 @@
 #include "driver/device_selector.h"
 
+#include "driver/printable_text.h"
+
 #include <algorithm>
 #include <charconv>
 
@@ -80,7 +82,7 @@ std::string SelectorText(const DeviceSelector& selector) {
 }
 
 std::string DeviceName(const DeviceInfo& device) {
-    if (!device.serialNumber.empty()) return device.serialNumber + ":" + device.channel;
+    if (!device.serialNumber.empty()) return PrintableText(device.serialNumber) + ":" + device.channel;
     if (!device.portPath.empty()) return std::string(kUsbPrefix) + device.portPath + ":" + device.channel;
     return std::to_string(device.index);
 }

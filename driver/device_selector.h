@@ -28,8 +28,9 @@ common::Result<DeviceSelector> ParseDeviceSelector(std::string_view text);
 // The selector as the user would write it.
 std::string SelectorText(const DeviceSelector& selector);
 
-// How records name a device: "SERIAL:CH", or "usb:PATH:CH" for a chip with
-// no serial number, or its index when it has neither.
+// How records name a device: "SERIAL:CH" (the serial number escaped as
+// every printed device text is), or "usb:PATH:CH" for a chip with no serial
+// number, or its index when it has neither.
 std::string DeviceName(const DeviceInfo& device);
 
 // Every device of `devices` that `selector` names.

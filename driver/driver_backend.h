@@ -36,8 +36,8 @@ public:
     virtual std::vector<DeviceInfo> ListDevices() = 0;
 
     virtual FT_STATUS Open(int deviceIndex, FT_HANDLE* handle) = 0;
-    // Opens the one device of the list the selector names. Both backends
-    // resolve it against their own device list, then open that index.
+    // Opens the one device of the list the selector names: resolved against
+    // the backend's own device list, then opened by its index.
     virtual FT_STATUS OpenBy(const DeviceSelector& selector, FT_HANDLE* handle);
     virtual FT_STATUS SetTimeouts(FT_HANDLE handle, DWORD readMs, DWORD writeMs) = 0;
     virtual FT_STATUS Purge(FT_HANDLE handle, DWORD mask) = 0;

@@ -7,6 +7,7 @@
 
 #include "common/result.h"
 #include "driver/driver_backend.h"
+#include "driver/trace_line.h"
 
 #include <chrono>
 #include <cstdio>
@@ -18,7 +19,7 @@ namespace driver {
 
 class TracedBackend final : public DriverBackend {
 public:
-    // Lines go to `out`, flushed one by one; `closeOut`: the backend closes
+    // Lines go to `out`, flushed at each LabelTrace; `closeOut`: the backend closes
     // it at its end, else the caller keeps it open.
     TracedBackend(std::unique_ptr<DriverBackend> inner, std::FILE* out, bool closeOut = false);
     ~TracedBackend() override;
@@ -39,7 +40,10 @@ public:
     FT_STATUS EeWriteImage(FT_HANDLE handle, const std::vector<std::uint8_t>& image) override;
 
 private:
-    FT_STATUS Line(std::string_view call, const std::string& arguments, FT_STATUS status);
+    // A line starts with the time, the operation and the call, and ends with
+    // the status; the arguments go between.
+    TraceLine Begin(std::string_view call) const;
+    FT_STATUS End(TraceLine& line, FT_STATUS status);
 
     std::unique_ptr<DriverBackend> inner_;
     std::FILE* out_;
@@ -52,7 +56,7 @@ private:
 common::Result<std::unique_ptr<DriverBackend>> TraceTo(const std::string& path, std::unique_ptr<DriverBackend> inner);
 
 // The operation the next calls belong to ("read-temp"), for every trace;
-// whoever runs operations names them.
+// whoever runs operations names them. The lines so far are flushed.
 void LabelTrace(std::string_view operation);
 
 }  // namespace driver

@@ -2,7 +2,9 @@
 
 #include "ftdi/real_backend.h"
 #include "ftdi/channel_open.h"
+#include "driver/device_selector.h"
 #include "ftdi/device_list.h"
+#include "ftdi/error_report.h"
 
 namespace ftdi {
 
@@ -14,6 +16,15 @@ FT_STATUS LibftdiBackend::Open(int deviceIndex, FT_HANDLE* handle) {
     *handle = channel.get();
     channels_.push_back(std::move(channel));
     return FT_OK;
+}
+
+// Says why when the selector names no channel, or two, as Open does for an
+// index past the list.
+FT_STATUS LibftdiBackend::OpenBy(const driver::DeviceSelector& selector, FT_HANDLE* handle) {
+    const common::Result<driver::DeviceInfo> device = driver::Resolve(ListDevices(), selector);
+    if (device) return Open(device->index, handle);
+    ReportError(device.error() + ": is the board plugged in? see README, \"Hardware\"");
+    return FT_DEVICE_NOT_FOUND;
 }
 
 ChipChannel* LibftdiBackend::Find(FT_HANDLE handle) {

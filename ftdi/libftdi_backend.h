@@ -15,6 +15,7 @@ class LibftdiBackend final : public driver::DriverBackend {
 public:
     std::vector<driver::DeviceInfo> ListDevices() override;
     FT_STATUS Open(int deviceIndex, FT_HANDLE* handle) override;
+    FT_STATUS OpenBy(const driver::DeviceSelector& selector, FT_HANDLE* handle) override;
     FT_STATUS SetTimeouts(FT_HANDLE handle, DWORD readMs, DWORD writeMs) override;
     FT_STATUS Purge(FT_HANDLE handle, DWORD mask) override;
     FT_STATUS GetQueueStatus(FT_HANDLE handle, DWORD* bytesWaiting) override;

@@ -1,6 +1,6 @@
 #include "records/device_table.h"
 
-#include "records/printable.h"
+#include "driver/printable_text.h"
 
 #include <nlohmann/json.hpp>
 
@@ -15,9 +15,9 @@ using Row = std::array<std::string, kColumns>;
 constexpr Row kHeader{"index", "chip", "channel", "serial", "port", "description"};
 
 Row Cells(const driver::DeviceInfo& device) {
-    return {std::to_string(device.index), Printable(device.chip), std::string(1, device.channel),
-            Printable(device.serialNumber), device.portPath.empty() ? "" : "usb:" + device.portPath,
-            Printable(device.description)};
+    return {std::to_string(device.index), driver::PrintableText(device.chip), std::string(1, device.channel),
+            driver::PrintableText(device.serialNumber), device.portPath.empty() ? "" : "usb:" + device.portPath,
+            driver::PrintableText(device.description)};
 }
 
 std::string Line(const Row& row, const std::array<std::size_t, kColumns>& widths) {

@@ -119,3 +119,46 @@ TEST(DriverLayerWithoutBackend, EveryCallFails) {
     DWORD count = 0;
     EXPECT_NE(FT_GetQueueStatus(&count, &count), FT_OK);
 }
+
+namespace {
+
+struct OpenExCase {
+    const char* name;
+    const char* where;
+    DWORD flags;
+    FT_STATUS status;
+};
+
+// The simulated chip is SIM0001 at port 1-1; channel B is the board.
+const OpenExCase kOpenExCases[] = {
+    {"serial number", "SIM0001:B", FT_OPEN_BY_SERIAL_NUMBER, FT_OK},
+    {"port path", "1-1:B", FT_OPEN_BY_LOCATION, FT_OK},
+    {"unknown serial number", "SIM0002:B", FT_OPEN_BY_SERIAL_NUMBER, FT_DEVICE_NOT_FOUND},
+    {"unknown port", "1-2:B", FT_OPEN_BY_LOCATION, FT_DEVICE_NOT_FOUND},
+    {"a port path given as a serial number", "1-1:B", FT_OPEN_BY_SERIAL_NUMBER, FT_DEVICE_NOT_FOUND},
+    {"a serial number given as a port path", "SIM0001:B", FT_OPEN_BY_LOCATION, FT_INVALID_PARAMETER},
+    {"no channel", "SIM0001", FT_OPEN_BY_SERIAL_NUMBER, FT_INVALID_PARAMETER},
+    {"unknown flags", "SIM0001:B", 2, FT_INVALID_PARAMETER},
+};
+
+}  // namespace
+
+TEST_F(DriverLayer, OpenExFindsTheChannelBySerialNumberOrPortPath) {
+    for (const OpenExCase& row : kOpenExCases) {
+        SCOPED_TRACE(row.name);
+        FT_HANDLE handle = reinterpret_cast<FT_HANDLE>(0x1);
+        const FT_STATUS status = FT_OpenEx(row.where, row.flags, &handle);
+        EXPECT_EQ(status, row.status);
+        if (status != FT_OK) {
+            EXPECT_EQ(handle, nullptr);
+            continue;
+        }
+        const std::uint8_t frame[] = {0x01, 0xA7, 0xA6};
+        DWORD written = 0;
+        EXPECT_EQ(FT_Write(handle, frame, sizeof frame, &written), FT_OK);
+        EXPECT_EQ(sim_->Board().ReceivedLog().size(), 3u) << "channel B, where the board listens";
+        TearDown();  // a fresh chip: each channel opens once
+        SetUp();
+    }
+    EXPECT_EQ(FT_OpenEx(nullptr, FT_OPEN_BY_SERIAL_NUMBER, nullptr), FT_INVALID_PARAMETER);
+}

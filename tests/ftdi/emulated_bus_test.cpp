@@ -87,3 +87,45 @@ TEST_F(EmulatedBus, EachDualChipHasItsOwnBoard) {
     EXPECT_EQ(emulator.State().claimed[1], 0);
     EXPECT_TRUE(messages.empty());
 }
+
+namespace {
+
+struct ChosenCase {
+    const char* name;
+    const char* selector;
+    bool opens;
+    bool firstBoard;      // the command reached the first board (the one the controls watch)
+    const char* error;    // the start of the error line when it does not open
+};
+
+const ChosenCase kChosenCases[] = {
+    {"first board by serial number", "BOARD01:B", true, true, ""},
+    {"second board by serial number", "BOARD02:B", true, false, ""},
+    {"first board by port path", "usb:1-1:B", true, true, ""},
+    {"second board by port path", "usb:1-2:B", true, false, ""},
+    {"unknown serial number", "BOARD03:B", false, false, "no device matches BOARD03:B"},
+    {"unknown port", "usb:2-1:B", false, false, "no device matches usb:2-1:B"},
+};
+
+}  // namespace
+
+TEST_F(EmulatedBus, TheChosenDeviceOpensBySerialNumberOrPortPath) {
+    for (const ChosenCase& row : kChosenCases) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(emulator.PlugChips("ft2232d:BOARD01,ft2232d:BOARD02"));
+        messages.clear();
+        errors.clear();
+        const auto chosen = board::ChooseDevice(*driver::ParseDeviceSelector(row.selector));
+        Install(ftdi::MakeRealBackend());
+        EXPECT_EQ(board::deviceHandle != nullptr, row.opens);
+        if (!row.opens) {
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_EQ(errors[0].rfind(row.error, 0), 0u) << errors[0];
+            EXPECT_EQ(messages, (std::vector<std::string>{"Error: Could not open a device"}));
+            continue;
+        }
+        EXPECT_TRUE(board::MakeE0High());
+        EXPECT_EQ(emulator.BoardLog().empty(), !row.firstBoard);
+        EXPECT_TRUE(errors.empty());
+    }
+}
