@@ -81,6 +81,8 @@ std::string TextImage(const std::string& source, const eeprom::Image& image) {
 
 std::string JsonImage(const std::string& source, const eeprom::Image& image) {
     Json object{{"source", source}, {"size", image.size()}};
+    object["chip"] = eeprom::ChipName(eeprom::ReleaseNumber(image));
+    object["eepromType"] = eeprom::EepromType(image);
     object["checksumValid"] = eeprom::ComputedChecksum(image) == eeprom::StoredChecksum(image);
     const common::Result<driver::EeRecord> record = eeprom::DecodeImage(image);
     Json fields = Json::object();

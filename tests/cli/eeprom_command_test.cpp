@@ -133,12 +133,17 @@ TEST_F(EepromCommand, WriteDefaultBacksUpKeepsTheSerialNumberAndVerifies) {
         SCOPED_TRACE(chip.name);
         ScopedStateHome home;
         Open(chip);
+        // On the simulated chip the write itself is watched: the backup is
+        // there when it starts.
+        std::size_t backupsAtWrite = 1;
+        if (!chip.emulated) Probe().beforeEepromWrite = [&] { backupsAtWrite = home.Backups().size(); };
         const eeprom::Image before = ChipImage();
         const std::string serial = eeprom::DecodeImage(before)->serialNumber;
         const CommandRun run = Eeprom("write-default", "", records::Format::Json);
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_TRUE(Contains(run.out, R"({"from":"device","to":"default record","identical":false,)")) << run.out;
 
+        EXPECT_EQ(backupsAtWrite, 1u);
         ASSERT_EQ(home.Backups().size(), 1u);
         const std::filesystem::path backup = home.Backups()[0];
         EXPECT_EQ(backup.filename().string().rfind(serial + "-", 0), 0u) << backup;
