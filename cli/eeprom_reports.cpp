@@ -57,12 +57,16 @@ std::string FieldCell(const eeprom::Field& field, bool quoted = true) {
     return quoted ? '"' + driver::PrintableText(*text) + '"' : driver::PrintableText(*text);
 }
 
-std::string Summary(const eeprom::Image& image) {
-    const bool valid = eeprom::ComputedChecksum(image) == eeprom::StoredChecksum(image);
+std::string EepromTypeText(const eeprom::Image& image) {
     char type[8];
     std::snprintf(type, sizeof type, "0x%02X", static_cast<unsigned>(eeprom::EepromType(image) & 0xFF));
+    return type;
+}
+
+std::string Summary(const eeprom::Image& image) {
+    const bool valid = eeprom::ComputedChecksum(image) == eeprom::StoredChecksum(image);
     return std::to_string(image.size()) + " bytes, " + eeprom::ChipName(eeprom::ReleaseNumber(image)) +
-           " image, EEPROM type " + type + ", checksum " + (valid ? "valid" : "NOT valid");
+           " image, EEPROM type " + EepromTypeText(image) + ", checksum " + (valid ? "valid" : "NOT valid");
 }
 
 std::string TextImage(const std::string& source, const eeprom::Image& image) {
@@ -82,7 +86,7 @@ std::string TextImage(const std::string& source, const eeprom::Image& image) {
 std::string JsonImage(const std::string& source, const eeprom::Image& image) {
     Json object{{"source", source}, {"size", image.size()}};
     object["chip"] = eeprom::ChipName(eeprom::ReleaseNumber(image));
-    object["eepromType"] = eeprom::EepromType(image);
+    object["eepromType"] = EepromTypeText(image);
     object["checksumValid"] = eeprom::ComputedChecksum(image) == eeprom::StoredChecksum(image);
     const common::Result<driver::EeRecord> record = eeprom::DecodeImage(image);
     Json fields = Json::object();
