@@ -94,6 +94,47 @@ void DecodeChannel(std::uint8_t byte, UCHAR& isFifo, UCHAR& isFifoTarget, UCHAR&
     isHighCurrent = (byte & kHighCurrent) != 0;
 }
 
+// The record's header is that of a dual-channel record, filled (Rev5); the
+// single-channel chip's fields stay 0.
+void DecodeValues(const Image& image, FT_PROGRAM_DATA& r) {
+    r.Signature1 = 0x00000000;
+    r.Signature2 = 0xFFFFFFFF;
+    r.Version = 1;
+    r.VendorId = Word(image, kVendorId);
+    r.ProductId = Word(image, kProductId);
+    r.MaxPower = static_cast<WORD>(image[kMaxPower] * 2);
+    r.PnP = image[NotPnpOffset(image)] == 0;
+    r.SelfPowered = (image[kConfig] & kSelfPowered) != 0;
+    r.RemoteWakeup = (image[kConfig] & kRemoteWakeup) != 0;
+    r.Rev5 = 1;
+    const std::uint8_t config = image[kChipConfig];
+    r.IsoInA = r.IsoInB = (config & kIsoIn) != 0;
+    r.IsoOutA = r.IsoOutB = (config & kIsoOut) != 0;
+    r.PullDownEnable5 = (config & kPullDown) != 0;
+    r.SerNumEnable5 = (config & kUseSerial) != 0;
+    r.USBVersionEnable5 = (config & kUseUsbVersion) != 0;
+    r.USBVersion5 = Word(image, kUsbVersion);
+    DecodeChannel(image[kChannelA], r.IFAIsFifo, r.IFAIsFifoTar, r.IFAIsFastSer, r.AIsVCP, r.AIsHighCurrent);
+    DecodeChannel(image[kChannelB], r.IFBIsFifo, r.IFBIsFifoTar, r.IFBIsFastSer, r.BIsVCP, r.BIsHighCurrent);
+}
+
+// Everything but the texts, the PnP flag after them, the type and the checksum.
+void EncodeValues(const FT_PROGRAM_DATA& data, Image& image) {
+    image[kChannelA] = ChannelByte(data.IFAIsFifo, data.IFAIsFifoTar, data.IFAIsFastSer, data.AIsVCP,
+                                   data.AIsHighCurrent);
+    image[kChannelB] = ChannelByte(data.IFBIsFifo, data.IFBIsFifoTar, data.IFBIsFastSer, data.BIsVCP,
+                                   data.BIsHighCurrent);
+    PutWord(image, kVendorId, data.VendorId);
+    PutWord(image, kProductId, data.ProductId);
+    PutWord(image, kReleaseOffset, kDualChannelRelease);
+    image[kConfig] = kAlwaysSet | Bit(data.SelfPowered, kSelfPowered) | Bit(data.RemoteWakeup, kRemoteWakeup);
+    image[kMaxPower] = static_cast<std::uint8_t>(data.MaxPower / 2);
+    image[kChipConfig] = Bit(data.IsoInA || data.IsoInB, kIsoIn) | Bit(data.IsoOutA || data.IsoOutB, kIsoOut) |
+                         Bit(data.PullDownEnable5, kPullDown) | Bit(data.SerNumEnable5, kUseSerial) |
+                         Bit(data.USBVersionEnable5, kUseUsbVersion);
+    PutWord(image, kUsbVersion, data.USBVersionEnable5 ? data.USBVersion5 : kDefaultUsbVersion);
+}
+
 }  // namespace
 
 std::size_t ImageSizeForType(int eepromType) {
@@ -125,29 +166,10 @@ common::Result<driver::EeRecord> DecodeImage(const Image& image) {
     if (ComputedChecksum(image) != StoredChecksum(image))
         return common::Failure("the image's checksum does not match its contents: the chip ignores it");
     driver::EeRecord record;
-    FT_PROGRAM_DATA& r = record.fields;
-    r.Signature1 = 0x00000000;
-    r.Signature2 = 0xFFFFFFFF;
-    r.Version = 1;
-    r.VendorId = Word(image, kVendorId);
-    r.ProductId = Word(image, kProductId);
     record.manufacturer = GetText(image, kManufacturerText);
     record.description = GetText(image, kDescriptionText);
     record.serialNumber = GetText(image, kSerialText);
-    r.MaxPower = static_cast<WORD>(image[kMaxPower] * 2);
-    r.PnP = image[NotPnpOffset(image)] == 0;
-    r.SelfPowered = (image[kConfig] & kSelfPowered) != 0;
-    r.RemoteWakeup = (image[kConfig] & kRemoteWakeup) != 0;
-    r.Rev5 = 1;
-    const std::uint8_t config = image[kChipConfig];
-    r.IsoInA = r.IsoInB = (config & kIsoIn) != 0;
-    r.IsoOutA = r.IsoOutB = (config & kIsoOut) != 0;
-    r.PullDownEnable5 = (config & kPullDown) != 0;
-    r.SerNumEnable5 = (config & kUseSerial) != 0;
-    r.USBVersionEnable5 = (config & kUseUsbVersion) != 0;
-    r.USBVersion5 = Word(image, kUsbVersion);
-    DecodeChannel(image[kChannelA], r.IFAIsFifo, r.IFAIsFifoTar, r.IFAIsFastSer, r.AIsVCP, r.AIsHighCurrent);
-    DecodeChannel(image[kChannelB], r.IFBIsFifo, r.IFBIsFifoTar, r.IFBIsFastSer, r.BIsVCP, r.BIsHighCurrent);
+    DecodeValues(image, record.fields);
     return record;
 }
 
@@ -162,19 +184,7 @@ common::Result<Image> EncodeImage(const FT_PROGRAM_DATA& data, int eepromType) {
         return common::Failure("the record's texts are longer than the image's 45 characters for all three");
 
     Image image(size, 0);
-    image[kChannelA] = ChannelByte(data.IFAIsFifo, data.IFAIsFifoTar, data.IFAIsFastSer, data.AIsVCP,
-                                   data.AIsHighCurrent);
-    image[kChannelB] = ChannelByte(data.IFBIsFifo, data.IFBIsFifoTar, data.IFBIsFastSer, data.BIsVCP,
-                                   data.BIsHighCurrent);
-    PutWord(image, kVendorId, data.VendorId);
-    PutWord(image, kProductId, data.ProductId);
-    PutWord(image, kReleaseOffset, kDualChannelRelease);
-    image[kConfig] = kAlwaysSet | Bit(data.SelfPowered, kSelfPowered) | Bit(data.RemoteWakeup, kRemoteWakeup);
-    image[kMaxPower] = static_cast<std::uint8_t>(data.MaxPower / 2);
-    image[kChipConfig] = Bit(data.IsoInA || data.IsoInB, kIsoIn) | Bit(data.IsoOutA || data.IsoOutB, kIsoOut) |
-                         Bit(data.PullDownEnable5, kPullDown) | Bit(data.SerNumEnable5, kUseSerial) |
-                         Bit(data.USBVersionEnable5, kUseUsbVersion);
-    PutWord(image, kUsbVersion, data.USBVersionEnable5 ? data.USBVersion5 : kDefaultUsbVersion);
+    EncodeValues(data, image);
     std::size_t at = PutText(image, kManufacturerText, kTextsStart, manufacturer);
     at = PutText(image, kDescriptionText, at, description);
     at = PutText(image, kSerialText, at, serial);
