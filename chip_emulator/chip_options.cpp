@@ -1,36 +1,50 @@
 #include "chip_emulator/chip_options.h"
 
-namespace chip_emulator {
+#include <string>
 
-bool ParseChipOptions(std::string_view text, ChipOptions& options, std::string& error) {
-    options = ChipOptions{};
-    const struct {
-        std::string_view item;
-        bool ChipOptions::*flag;
-    } items[] = {
-        {"open=denied", &ChipOptions::openDenied}, {"claim=busy", &ChipOptions::claimBusy},
-        {"driver=stuck", &ChipOptions::driverStuck}, {"eeprom=blank", &ChipOptions::blankEeprom},
-        {"mode=bitbang", &ChipOptions::bitBang},   {"latency=2", &ChipOptions::fastLatency},
-        {"eeprom=zeros", &ChipOptions::zeroEeprom}, {"eeprom=halves", &ChipOptions::halvesEeprom},
-        {"eeprom=quarters", &ChipOptions::quartersEeprom},
-    };
+namespace chip_emulator {
+namespace {
+
+constexpr struct {
+    std::string_view item;
+    bool ChipOptions::*flag;
+} kFlags[] = {
+    {"open=denied", &ChipOptions::openDenied}, {"claim=busy", &ChipOptions::claimBusy},
+    {"driver=stuck", &ChipOptions::driverStuck}, {"eeprom=blank", &ChipOptions::blankEeprom},
+    {"mode=bitbang", &ChipOptions::bitBang},   {"latency=2", &ChipOptions::fastLatency},
+    {"eeprom=zeros", &ChipOptions::zeroEeprom}, {"eeprom=halves", &ChipOptions::halvesEeprom},
+    {"eeprom=quarters", &ChipOptions::quartersEeprom},
+};
+
+constexpr std::string_view kChipKey = "chip=";
+
+bool Apply(std::string_view item, ChipOptions& options) {
+    if (item.substr(0, kChipKey.size()) == kChipKey) {
+        options.type = FindChipType(item.substr(kChipKey.size()));
+        return options.type != nullptr;
+    }
+    for (const auto& flag : kFlags) {
+        if (flag.item != item) continue;
+        options.*flag.flag = true;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+common::Result<ChipOptions> ParseChipOptions(std::string_view text) {
+    ChipOptions options;
     while (!text.empty()) {
         const std::size_t comma = text.find(',');
         const std::string_view item = text.substr(0, comma);
         text = comma == std::string_view::npos ? std::string_view{} : text.substr(comma + 1);
-        bool known = false;
-        for (const auto& candidate : items) {
-            if (candidate.item != item) continue;
-            options.*candidate.flag = true;
-            known = true;
-        }
-        if (known) continue;
-        error = "bad emulated chip item \"" + std::string(item) +
-                "\": expected open=denied, claim=busy, driver=stuck, eeprom=blank, eeprom=zeros, eeprom=halves, "
-                "eeprom=quarters, mode=bitbang or latency=2";
-        return false;
+        if (Apply(item, options)) continue;
+        return common::Failure("bad emulated chip item \"" + std::string(item) +
+                               "\": expected chip=TYPE, open=denied, claim=busy, driver=stuck, eeprom=blank, "
+                               "eeprom=zeros, eeprom=halves, eeprom=quarters, mode=bitbang or latency=2");
     }
-    return true;
+    return options;
 }
 
 }  // namespace chip_emulator

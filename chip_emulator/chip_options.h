@@ -1,13 +1,17 @@
 #pragma once
 // How the emulated chip itself misbehaves, beyond the board behind it, set
-// from comma-separated key=value items such as "open=denied,eeprom=blank".
+// from comma-separated key=value items such as "open=denied,eeprom=blank",
+// and which type the chip plugged in by default is ("chip=ft2232h").
 
-#include <string>
+#include "chip_emulator/chip_types.h"
+#include "common/result.h"
+
 #include <string_view>
 
 namespace chip_emulator {
 
 struct ChipOptions {
+    const ChipType* type = nullptr;  // chip=TYPE; null: the bus's own default
     bool openDenied = false;    // open=denied: no permission on the device node
     bool claimBusy = false;     // claim=busy: another program holds both channels
     bool driverStuck = false;   // driver=stuck: the kernel's serial driver will not let go
@@ -19,8 +23,7 @@ struct ChipOptions {
     bool fastLatency = false;   // latency=2: latency timers left at 2 ms, not the default 16
 };
 
-// Fills `options` from `text` (empty: all off), or returns false with `error`
-// naming the bad item.
-bool ParseChipOptions(std::string_view text, ChipOptions& options, std::string& error);
+// The options `text` sets (empty: all off), or an error naming the bad item.
+common::Result<ChipOptions> ParseChipOptions(std::string_view text);
 
 }  // namespace chip_emulator

@@ -3,6 +3,7 @@
 // make-up as QUILLANE_EMULATED_CHIPS gives it: "TYPE:SERIAL[,TYPE:SERIAL...]",
 // the chips plugged into ports 1, 2, 3, ... of bus 1 in that order.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -17,6 +18,17 @@ struct ChipType {
     int channels;              // interfaces of its one configuration
     std::string_view product;  // the product string of its factory EEPROM
     int boardChannel;          // where the simulated board is connected; -1: nothing is
+    // From FTDI's datasheets: the bus speed with its bulk packet size, the
+    // control pipe's packet size, and how many bytes a channel holds on
+    // their way to the pins.
+    bool highSpeed;
+    int packetSize;
+    std::uint8_t controlPacketSize;
+    std::size_t outBufferSize;
+    // Where the EEPROM image keeps the EEPROM's type byte and where its texts
+    // start: the FT2232H's image has four more bytes of settings before them.
+    std::size_t eepromTypeAt;
+    std::size_t eepromTextsAt;
 };
 
 // Null when `name` is no type of the table.

@@ -3,7 +3,6 @@
 namespace chip_emulator {
 namespace {
 
-constexpr std::size_t kStringsStart = 0x96;  // where FT2232 images keep their texts
 constexpr std::uint8_t kStringDescriptorType = 0x03;
 
 using Bytes = EepromBytes;
@@ -72,21 +71,26 @@ EepromWords FactoryImage(const ChipType& type, const std::string& serial) {
     bytes[0x09] = 50;    // 100 mA
     bytes[0x0A] = 0x08;  // serial number used
     bytes[0x0D] = 0x02;  // USB 2.0
-    std::size_t at = PutText(bytes, 0x0E, kStringsStart, "FTDI");
+    std::size_t at = PutText(bytes, 0x0E, type.eepromTextsAt, "FTDI");
     at = PutText(bytes, 0x10, at, std::string(type.product));
     PutText(bytes, 0x12, at, serial);
-    bytes[0x14] = 0x56;  // a 93C56
+    bytes[type.eepromTypeAt] = 0x56;  // a 93C56
     EepromWords words = ToWords(bytes);
     words[kEepromWords - 1] = Checksum(words);
     return words;
 }
 
-EepromIdentity ReadIdentity(const EepromWords& words) {
-    if (Checksum(words) != words[kEepromWords - 1]) return {};
+EepromIdentity ReadIdentity(const ChipType& type, const EepromWords& words) {
+    if (Checksum(words) != words[kEepromWords - 1]) {
+        EepromIdentity builtIn;
+        builtIn.productId = type.productId;
+        builtIn.product = type.product;
+        return builtIn;
+    }
     const Bytes bytes = BytesOf(words);
     constexpr std::uint8_t kUseSerial = 0x08;
-    return {GetText(bytes, 0x0E), GetText(bytes, 0x10), GetText(bytes, 0x12), (bytes[0x0A] & kUseSerial) != 0,
-            bytes[0x08], bytes[0x09]};
+    return {words[1], words[2], GetText(bytes, 0x0E), GetText(bytes, 0x10), GetText(bytes, 0x12),
+            (bytes[0x0A] & kUseSerial) != 0, bytes[0x08], bytes[0x09]};
 }
 
 }  // namespace chip_emulator

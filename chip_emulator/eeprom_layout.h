@@ -1,6 +1,6 @@
 #pragma once
-// The FT2232D's EEPROM as the chip reads it at power-up: a 93C56 of 128
-// 16-bit words, with the identity (texts, power, serial number flag) the
+// An FTDI chip's EEPROM as the chip reads it at power-up: a 93C56 of 128
+// 16-bit words, with the identity (ids, texts, power, serial number flag) the
 // chip then shows on USB when the image's checksum is valid.
 
 #include "chip_emulator/chip_types.h"
@@ -19,12 +19,16 @@ using EepromBytes = std::array<std::uint8_t, kEepromWords * 2>;
 EepromBytes BytesOf(const EepromWords& words);
 
 struct EepromIdentity {
+    std::uint16_t vendorId = 0x0403;
+    std::uint16_t productId = 0x6010;
     std::string manufacturer = "FTDI";
     std::string product = "Dual RS232";
     std::string serial;
     bool hasSerial = false;
     std::uint8_t configAttributes = 0x80;  // bus powered, no remote wake-up
     std::uint8_t maxPower = 50;            // in 2 mA units
+
+    bool operator==(const EepromIdentity&) const = default;
 };
 
 // The image a chip of `type` arrives with: FTDI's factory settings (every
@@ -32,7 +36,7 @@ struct EepromIdentity {
 EepromWords FactoryImage(const ChipType& type, const std::string& serial);
 
 // What the chip takes from `words`: the image's values when its checksum is
-// valid, else the chip's built-in defaults (and no serial number).
-EepromIdentity ReadIdentity(const EepromWords& words);
+// valid, else the built-in defaults of `type` (and no serial number).
+EepromIdentity ReadIdentity(const ChipType& type, const EepromWords& words);
 
 }  // namespace chip_emulator

@@ -1,18 +1,38 @@
 #include "chip_emulator/emulated_chip.h"
 
-#include "chip_emulator/usb_descriptors.h"
-
 #include <algorithm>
 
 namespace chip_emulator {
 namespace {
 
-// Vendor requests to the device, host to device and device to host.
-constexpr std::uint8_t kVendorOut = 0x40;
-constexpr std::uint8_t kVendorIn = 0xC0;
+// bmRequestType: direction, type and recipient.
+constexpr std::uint8_t kDirectionIn = 0x80;
+constexpr std::uint8_t kTypeMask = 0x60;
+constexpr std::uint8_t kTypeStandard = 0x00;
+constexpr std::uint8_t kTypeVendor = 0x40;
+constexpr std::uint8_t kRecipientMask = 0x1F;
+constexpr std::uint8_t kToDevice = 0;
+constexpr std::uint8_t kToInterface = 1;
+constexpr std::uint8_t kToEndpoint = 2;
+
+// Standard requests (USB 2.0, chapter 9).
+enum StandardRequest : std::uint8_t {
+    kGetStatus = 0x00,
+    kClearFeature = 0x01,
+    kSetFeature = 0x03,
+    kGetDescriptor = 0x06,
+    kGetConfiguration = 0x08,
+    kSetConfiguration = 0x09,
+    kGetInterface = 0x0A,
+    kSetInterface = 0x0B,
+};
+constexpr std::uint16_t kEndpointHalt = 0;
+constexpr std::uint16_t kDeviceRemoteWakeup = 1;
+constexpr std::uint8_t kOtherSpeedConfig = 7;
+constexpr std::uint8_t kDeviceQualifier = 6;
 
 // FTDI's vendor requests.
-enum Request : std::uint8_t {
+enum VendorRequest : std::uint8_t {
     kReset = 0x00,
     kModemControl = 0x01,
     kFlowControl = 0x02,
@@ -24,38 +44,55 @@ enum Request : std::uint8_t {
     kSetLatencyTimer = 0x09,
     kGetLatencyTimer = 0x0A,
     kSetBitMode = 0x0B,
+    kReadPins = 0x0C,
     kReadEeprom = 0x90,
     kWriteEeprom = 0x91,
     kEraseEeprom = 0x92,
 };
 
-// kReset's values: the whole port, or the buffer towards the host (RX) or
-// towards the board (TX).
+// kReset's values: the whole port, the buffer towards the pins (OUT) or the
+// one towards the host (IN).
 constexpr std::uint16_t kResetPort = 0;
-constexpr std::uint16_t kPurgeRx = 2;
+constexpr std::uint16_t kPurgeOut = 1;
+constexpr std::uint16_t kPurgeIn = 2;
 
 // CTS and DSR clear, transmitter empty: an idle FIFO channel.
 constexpr std::uint8_t kModemStatus[2] = {0x01, 0x60};
+constexpr int kStatusBytes = 2;
+
+
+// A descriptor answers with as much of itself as the host asked for; one
+// the chip does not have stalls the pipe.
+int Send(const Descriptor& bytes, std::uint8_t* data, std::uint16_t length) {
+    if (bytes.empty()) return LIBUSB_ERROR_PIPE;
+    const std::size_t count = std::min<std::size_t>(length, bytes.size());
+    std::copy_n(bytes.begin(), count, data);
+    return static_cast<int>(count);
+}
+
+int SendStatus(std::uint16_t status, std::uint8_t* data, std::uint16_t length) {
+    return Send({static_cast<std::uint8_t>(status & 0xFF), static_cast<std::uint8_t>(status >> 8)}, data, length);
+}
+
+std::chrono::milliseconds Milliseconds(unsigned int ms) { return std::chrono::milliseconds(ms); }
 
 }  // namespace
 
 EmulatedChip::EmulatedChip(const ChipSlot& slot, const sim::BoardSettings& board, const ChipOptions& options,
-                           std::string lockPath)
+                           std::shared_ptr<EepromStore> eeprom, std::string lockPath)
     : type_(*slot.type),
       options_(options),
-      eeprom_(FactoryImage(*slot.type, slot.serial)),
+      eeprom_(std::move(eeprom)),
       claims_(options.claimBusy, options.driverStuck, std::move(lockPath)),
-      board_(board) {
-    if (options.blankEeprom) eeprom_.fill(0xFFFF);
-    if (options.zeroEeprom) eeprom_.fill(0);
-    if (options.halvesEeprom) {
-        std::fill(eeprom_.begin(), eeprom_.begin() + kEepromWords / 2, 0);
-        std::fill(eeprom_.begin() + kEepromWords / 2, eeprom_.end(), 0xFFFF);
+      board_(board),
+      channels_(static_cast<std::size_t>(slot.type->channels)) {
+    identity_ = ReadIdentity(type_, eeprom_->Words());
+    deviceDescriptor_ = DeviceDescriptorBytes(type_, identity_);
+    configDescriptor_ = ConfigDescriptorBytes(type_, identity_, LIBUSB_DT_CONFIG);
+    for (Channel& channel : channels_) {
+        if (options.bitBang) channel.bitMode = 0x01;
+        if (options.fastLatency) channel.latencyTimer = 2;
     }
-    if (options.quartersEeprom) std::copy_n(eeprom_.begin(), kEepromWords / 4, eeprom_.begin() + kEepromWords / 4);
-    identity_ = ReadIdentity(eeprom_);
-    if (options.bitBang) bitMode_.fill(0x01);
-    if (options.fastLatency) latencyTimer_.fill(2);
 }
 
 void EmulatedChip::NoteControlTimeout(unsigned int ms) {
@@ -77,34 +114,100 @@ int EmulatedChip::ChannelOf(std::uint16_t index) const {
 int EmulatedChip::Control(std::uint8_t requestType, std::uint8_t request, std::uint16_t value, std::uint16_t index,
                           std::uint8_t* data, std::uint16_t length) {
     if (!present_) return LIBUSB_ERROR_NO_DEVICE;
-    if (requestType == kVendorOut) return VendorOut(request, value, index);
-    if (requestType == kVendorIn) return VendorIn(request, index, data, length);
+    const bool in = (requestType & kDirectionIn) != 0;
+    const std::uint8_t recipient = requestType & kRecipientMask;
+    switch (requestType & kTypeMask) {
+    case kTypeStandard:
+        return in ? StandardIn(recipient, request, value, index, data, length)
+                  : StandardOut(recipient, request, value, index);
+    case kTypeVendor:
+        return in ? VendorIn(request, index, data, length) : VendorOut(request, value, index);
+    default:
+        return LIBUSB_ERROR_PIPE;  // no class requests: the interfaces are vendor-specific
+    }
+}
+
+int EmulatedChip::StandardIn(std::uint8_t recipient, std::uint8_t request, std::uint16_t value, std::uint16_t index,
+                             std::uint8_t* data, std::uint16_t length) {
+    if (recipient == kToDevice && request == kGetStatus) {
+        const bool selfPowered = (identity_.configAttributes & 0x40) != 0;
+        return SendStatus(static_cast<std::uint16_t>((selfPowered ? 1 : 0) | (remoteWakeup_ ? 2 : 0)), data, length);
+    }
+    if (recipient == kToDevice && request == kGetConfiguration) return Send({configuration_}, data, length);
+    if (recipient == kToDevice && request == kGetDescriptor) {
+        const std::uint8_t type = value >> 8;
+        const std::uint8_t number = value & 0xFF;
+        if (type == LIBUSB_DT_DEVICE) return Send(deviceDescriptor_, data, length);
+        if (type == LIBUSB_DT_CONFIG && number == 0) return Send(configDescriptor_, data, length);
+        // The chip ignores the language asked for: it has English (US) only.
+        if (type == LIBUSB_DT_STRING) return Send(StringDescriptorBytes(identity_, number), data, length);
+        if (type == kDeviceQualifier) return Send(DeviceQualifierBytes(type_), data, length);
+        if (type == kOtherSpeedConfig && number == 0 && type_.highSpeed)
+            return Send(ConfigDescriptorBytes(type_, identity_, kOtherSpeedConfig), data, length);
+        return LIBUSB_ERROR_PIPE;
+    }
+    if (recipient == kToInterface && index < channels_.size() && (request == kGetStatus || request == kGetInterface))
+        return request == kGetStatus ? SendStatus(0, data, length) : Send({0}, data, length);
+    if (recipient == kToEndpoint && request == kGetStatus) {
+        const bool* halt = Halt(index);
+        if (halt == nullptr && (index & 0x7F) != 0) return LIBUSB_ERROR_PIPE;
+        return SendStatus(halt != nullptr && *halt ? 1 : 0, data, length);
+    }
     return LIBUSB_ERROR_PIPE;
+}
+
+int EmulatedChip::StandardOut(std::uint8_t recipient, std::uint8_t request, std::uint16_t value,
+                              std::uint16_t index) {
+    const bool feature = request == kSetFeature || request == kClearFeature;
+    if (recipient == kToDevice && request == kSetConfiguration && value <= 1) {
+        configuration_ = static_cast<std::uint8_t>(value);
+        return 0;
+    }
+    if (recipient == kToDevice && feature && value == kDeviceRemoteWakeup) {
+        remoteWakeup_ = request == kSetFeature;
+        return 0;
+    }
+    if (recipient == kToInterface && request == kSetInterface && index < channels_.size() && value == 0) return 0;
+    if (recipient == kToEndpoint && feature && value == kEndpointHalt) {
+        bool* halt = Halt(index);
+        if (halt == nullptr) return LIBUSB_ERROR_PIPE;
+        *halt = request == kSetFeature;
+        return 0;
+    }
+    return LIBUSB_ERROR_PIPE;
+}
+
+bool* EmulatedChip::Halt(std::uint16_t endpoint) {
+    const int channel = ChannelOfEndpoint(type_, static_cast<unsigned char>(endpoint & 0xFF));
+    if (channel < 0) return nullptr;
+    return &channels_[channel].halted[(endpoint & LIBUSB_ENDPOINT_IN) != 0 ? 0 : 1];
 }
 
 int EmulatedChip::VendorOut(std::uint8_t request, std::uint16_t value, std::uint16_t index) {
     // EEPROM requests address words; eeprom=refuse makes the EEPROM ignore
     // writes, as a write-protected one does.
     if (request == kWriteEeprom) {
-        if (!board_.Settings().refuseEeprom) eeprom_[index % kEepromWords] = value;
+        if (!board_.Settings().refuseEeprom) eeprom_->Write(index, value);
         return 0;
     }
     if (request == kEraseEeprom) {
-        if (!board_.Settings().refuseEeprom) eeprom_.fill(0xFFFF);
+        if (!board_.Settings().refuseEeprom) eeprom_->Erase();
         return 0;
     }
-    const int channel = ChannelOf(index);
-    if (channel < 0) return LIBUSB_ERROR_PIPE;
+    const int number = ChannelOf(index);
+    if (number < 0) return LIBUSB_ERROR_PIPE;
+    Channel& channel = channels_[number];
     switch (request) {
     case kReset:
-        // Bytes towards the board go straight to it, so only RX has a buffer.
-        if (value == kResetPort || value == kPurgeRx) DiscardOutput(channel);
+        if (value == kResetPort || value == kPurgeIn) DiscardIn(number);
+        if (value == kResetPort || value == kPurgeOut) channel.outBuffered = 0;
         return 0;
     case kSetLatencyTimer:
-        latencyTimer_[channel] = value & 0xFF;
+        channel.latencyTimer = value & 0xFF;
         return 0;
     case kSetBitMode:
-        bitMode_[channel] = value >> 8;
+        channel.bitMode = value >> 8;
+        channel.pinMask = value & 0xFF;
         return 0;
     case kModemControl:
     case kFlowControl:
@@ -121,54 +224,108 @@ int EmulatedChip::VendorOut(std::uint8_t request, std::uint16_t value, std::uint
 int EmulatedChip::VendorIn(std::uint8_t request, std::uint16_t index, std::uint8_t* data, std::uint16_t length) {
     if (request == kReadEeprom) {
         if (board_.Settings().unreadableEeprom) return LIBUSB_ERROR_PIPE;
-        if (length < 2) return LIBUSB_ERROR_OVERFLOW;
-        const std::uint16_t word = eeprom_[index % kEepromWords];
-        data[0] = static_cast<std::uint8_t>(word & 0xFF);
-        data[1] = static_cast<std::uint8_t>(word >> 8);
-        return 2;
+        const std::uint16_t word = eeprom_->Words()[index % kEepromWords];
+        return SendStatus(word, data, length);
     }
-    const int channel = ChannelOf(index);
-    if (channel < 0) return LIBUSB_ERROR_PIPE;
-    if (request == kPollModemStatus && length >= 2) {
-        std::copy(std::begin(kModemStatus), std::end(kModemStatus), data);
-        return 2;
+    const int number = ChannelOf(index);
+    if (number < 0) return LIBUSB_ERROR_PIPE;
+    const Channel& channel = channels_[number];
+    switch (request) {
+    case kPollModemStatus:
+        return Send({std::begin(kModemStatus), std::end(kModemStatus)}, data, length);
+    case kGetLatencyTimer:
+        return Send({static_cast<std::uint8_t>(channel.latencyTimer)}, data, length);
+    case kReadPins:
+        // Outputs read back as driven; the inputs float high.
+        return Send({static_cast<std::uint8_t>((channel.pins & channel.pinMask) | ~channel.pinMask)}, data, length);
+    default:
+        return LIBUSB_ERROR_PIPE;
     }
-    if (request == kGetLatencyTimer && length >= 1) {
-        data[0] = static_cast<std::uint8_t>(latencyTimer_[channel]);
-        return 1;
-    }
-    return LIBUSB_ERROR_PIPE;
 }
 
-int EmulatedChip::BulkOut(int channel, const std::uint8_t* data, int length) {
-    if (!present_) return LIBUSB_ERROR_NO_DEVICE;
-    if (!HasBoard(channel)) return length;  // nothing listens there
-    // write=refuse: the endpoint stalls; write=timeout: the board takes
-    // nothing, so the transfer runs out of time with no byte sent.
-    if (board_.Settings().write == sim::WriteMode::Refuse) return LIBUSB_ERROR_PIPE;
-    if (board_.Settings().write == sim::WriteMode::Timeout) return LIBUSB_ERROR_TIMEOUT;
-    board_.Receive(data, static_cast<std::size_t>(length));
-    return length;
+BulkResult EmulatedChip::BulkOut(unsigned char endpoint, const std::uint8_t* data, int length,
+                                 unsigned int timeoutMs) {
+    if (!present_) return {LIBUSB_ERROR_NO_DEVICE, 0};
+    const int number = ChannelOfEndpoint(type_, endpoint);
+    Channel& channel = channels_[number];
+    if (channel.halted[1]) return {LIBUSB_ERROR_PIPE, 0};
+    if (!Fifo(number)) {
+        // Bit-bang mode: the bytes drive the pins; nothing reaches the board.
+        if (length > 0) channel.pins = data[length - 1];
+        return {LIBUSB_SUCCESS, length};
+    }
+    if (HasBoard(number)) {
+        // write=refuse: the endpoint stalls; write=timeout: the board takes
+        // nothing, so the transfer runs out of time with no byte sent.
+        if (board_.Settings().write == sim::WriteMode::Refuse) return {LIBUSB_ERROR_PIPE, 0};
+        if (board_.Settings().write == sim::WriteMode::Timeout) {
+            SleepFor(Milliseconds(timeoutMs));
+            return {LIBUSB_ERROR_TIMEOUT, 0};
+        }
+        board_.Receive(data, static_cast<std::size_t>(length));
+        return {LIBUSB_SUCCESS, length};
+    }
+    // Nothing reads the other channels: their buffers fill, then the chip
+    // refuses further packets until the host gives up.
+    const std::size_t room = type_.outBufferSize - channel.outBuffered;
+    const int taken = static_cast<int>(std::min<std::size_t>(room, static_cast<std::size_t>(length)));
+    channel.outBuffered += static_cast<std::size_t>(taken);
+    if (taken == length) return {LIBUSB_SUCCESS, length};
+    SleepFor(Milliseconds(timeoutMs));
+    return {LIBUSB_ERROR_TIMEOUT, taken};
 }
 
-// Packets of up to 64 bytes, each starting with the modem status; a short
-// packet ends the transfer, so with nothing to send the answer is the two
-// status bytes alone.
-int EmulatedChip::BulkIn(int channel, std::uint8_t* data, int length) {
-    if (!present_) return LIBUSB_ERROR_NO_DEVICE;
+// Packets of the endpoint's size, each starting with the modem status. A
+// full packet leaves at once; a shorter one, down to the two status bytes
+// alone, only when the latency timer runs out, and it ends the transfer.
+BulkResult EmulatedChip::BulkIn(unsigned char endpoint, std::uint8_t* data, int length, unsigned int timeoutMs) {
+    if (!present_) return {LIBUSB_ERROR_NO_DEVICE, 0};
+    const int number = ChannelOfEndpoint(type_, endpoint);
+    Channel& channel = channels_[number];
+    if (channel.halted[0]) return {LIBUSB_ERROR_PIPE, 0};
+    const int packetSize = type_.packetSize;
+    if (length < packetSize) return {LIBUSB_ERROR_OVERFLOW, 0};
+    const std::size_t payloadSize = static_cast<std::size_t>(packetSize - kStatusBytes);
     int filled = 0;
-    while (length - filled >= kPacketSize) {
+    while (length - filled >= packetSize) {
+        const bool full = WaitingIn(number) >= payloadSize;
+        if (!full && !WaitForLatencyTimer(channel, timeoutMs)) return {LIBUSB_ERROR_TIMEOUT, filled};
         std::uint8_t* packet = data + filled;
         std::copy(std::begin(kModemStatus), std::end(kModemStatus), packet);
-        const std::size_t payload =
-            HasBoard(channel) ? board_.Take(packet + 2, kPacketSize - 2) : 0;
-        filled += 2 + static_cast<int>(payload);
-        if (payload < kPacketSize - 2) break;
+        const std::size_t payload = WaitingIn(number) > 0 ? board_.Take(packet + kStatusBytes, payloadSize) : 0;
+        filled += kStatusBytes + static_cast<int>(payload);
+        channel.lastPacketIn = Now();
+        if (!full) break;
     }
-    return filled > 0 ? filled : LIBUSB_ERROR_OVERFLOW;
+    return {LIBUSB_SUCCESS, filled};
 }
 
-void EmulatedChip::DiscardOutput(int channel) {
+std::size_t EmulatedChip::WaitingIn(int channel) const {
+    return HasBoard(channel) && Fifo(channel) ? board_.Available() : 0;
+}
+
+// The chip answers the host's IN tokens with NAKs until the timer runs out;
+// a time-out shorter than that ends the transfer with nothing (false).
+bool EmulatedChip::WaitForLatencyTimer(const Channel& channel, unsigned int timeoutMs) {
+    if (!channel.lastPacketIn) return true;
+    const Microseconds due = *channel.lastPacketIn + Milliseconds(static_cast<unsigned int>(channel.latencyTimer));
+    const Microseconds wait = due - Now();
+    if (timeoutMs != 0 && wait > Milliseconds(timeoutMs)) {
+        SleepFor(Milliseconds(timeoutMs));
+        return false;
+    }
+    SleepFor(wait);
+    return true;
+}
+
+bool EmulatedChip::Reset() {
+    board_.DiscardOutput();
+    for (Channel& channel : channels_) channel = Channel{};
+    claims_.RebindUnclaimed();
+    return ReadIdentity(type_, eeprom_->Words()) == identity_;
+}
+
+void EmulatedChip::DiscardIn(int channel) {
     if (HasBoard(channel)) board_.DiscardOutput();
 }
 

@@ -1,29 +1,46 @@
 #pragma once
-// An FTDI chip of one of the emulated types as libusb sees it: descriptors,
-// the vendor control requests libftdi sends (reset, purge, latency timer, bit
-// mode, modem status, EEPROM read, write and erase), bulk OUT into a channel
-// and bulk IN out of it, with the two modem-status bytes at the start of
-// every packet. The simulated board sits behind the type's board channel
-// (channel B of a dual chip); nothing is connected to the other channels.
+// An FTDI chip of one of the emulated types as libusb sees it: the standard
+// requests of the control pipe (descriptors, status, configuration), the
+// vendor requests libftdi and pyftdi send (reset, purge, latency timer, bit
+// mode, pins, modem status, EEPROM read, write and erase), bulk OUT into a
+// channel and bulk IN out of it, with the two modem-status bytes at the
+// start of every packet and a short packet held back until the latency
+// timer runs out. The simulated board sits behind the type's board channel
+// (channel B of a dual chip); nothing reads the other channels.
 
 #include "chip_emulator/chip_options.h"
 #include "chip_emulator/chip_types.h"
 #include "chip_emulator/eeprom_layout.h"
+#include "chip_emulator/eeprom_store.h"
+#include "chip_emulator/emulator_clock.h"
 #include "chip_emulator/interface_claims.h"
 #include "chip_emulator/libusb_api.h"
+#include "chip_emulator/usb_descriptors.h"
 #include "sim/simulated_board.h"
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace chip_emulator {
 
+// What a bulk transfer did: a libusb result code and the bytes moved, which
+// a time-out may leave above zero.
+struct BulkResult {
+    int status = LIBUSB_SUCCESS;
+    int transferred = 0;
+};
+
 class EmulatedChip {
 public:
+    // `eeprom`: the EEPROM beside it, which it reads at power-up.
     // `lockPath`: where its claims are shared with other processes (see
     // InterfaceClaims); empty: not shared.
     EmulatedChip(const ChipSlot& slot, const sim::BoardSettings& board, const ChipOptions& options,
-                 std::string lockPath = {});
+                 std::shared_ptr<EepromStore> eeprom, std::string lockPath = {});
 
     const ChipType& Type() const { return type_; }
     bool Present() const { return present_; }
@@ -32,13 +49,21 @@ public:
     const ChipOptions& Options() const { return options_; }
     // Taken from the EEPROM when the chip was plugged in, as the chip does.
     const EepromIdentity& Identity() const { return identity_; }
+    const Descriptor& DeviceDescriptor() const { return deviceDescriptor_; }
+    const Descriptor& ConfigDescriptor() const { return configDescriptor_; }
     InterfaceClaims& Claims() { return claims_; }
 
-    // libusb results: the bytes moved, or a LIBUSB_ERROR code.
+    // A libusb result: the bytes moved, or a LIBUSB_ERROR code.
     int Control(std::uint8_t requestType, std::uint8_t request, std::uint16_t value, std::uint16_t index,
                 std::uint8_t* data, std::uint16_t length);
-    int BulkOut(int channel, const std::uint8_t* data, int length);
-    int BulkIn(int channel, std::uint8_t* data, int length);
+    // `timeoutMs` is the host's. libusb takes 0 as no limit; a transfer that
+    // would then wait for ever ends at once instead, so no test can hang.
+    BulkResult BulkOut(unsigned char endpoint, const std::uint8_t* data, int length, unsigned int timeoutMs);
+    BulkResult BulkIn(unsigned char endpoint, std::uint8_t* data, int length, unsigned int timeoutMs);
+    // A USB port reset: every channel back to its power-up state. False when
+    // the chip then reads another identity from its EEPROM, which makes it
+    // enumerate anew, as a new device.
+    bool Reset();
 
     // libusb handles open on the chip.
     void CountHandle(int change) { openHandles_ += change; }
@@ -54,26 +79,47 @@ public:
     void NoteWriteTimeout(unsigned int ms) { lastWriteTimeoutMs_ = ms; }
     unsigned int LastWriteTimeout() const { return lastWriteTimeoutMs_; }
 
-    int BitMode(int channel) const { return bitMode_[channel]; }
-    int LatencyTimer(int channel) const { return latencyTimer_[channel]; }
-    const EepromWords& Eeprom() const { return eeprom_; }
+    int BitMode(int channel) const { return channels_[channel].bitMode; }
+    int LatencyTimer(int channel) const { return channels_[channel].latencyTimer; }
+    std::size_t OutBuffered(int channel) const { return channels_[channel].outBuffered; }
+    const EepromWords& Eeprom() const { return eeprom_->Words(); }
     const sim::SimulatedBoard& Board() const { return board_; }
 
 private:
+    struct Channel {
+        int bitMode = 0;        // 0: the mode the EEPROM sets, here 245 FIFO
+        std::uint8_t pins = 0;  // what bit-bang mode last drove
+        std::uint8_t pinMask = 0;
+        int latencyTimer = 16;  // the chip's default, in ms
+        std::size_t outBuffered = 0;
+        std::optional<Microseconds> lastPacketIn;  // when the latency timer last started
+        std::array<bool, 2> halted{};              // IN, OUT
+    };
+
+    int StandardIn(std::uint8_t recipient, std::uint8_t request, std::uint16_t value, std::uint16_t index,
+                   std::uint8_t* data, std::uint16_t length);
+    int StandardOut(std::uint8_t recipient, std::uint8_t request, std::uint16_t value, std::uint16_t index);
     int VendorOut(std::uint8_t request, std::uint16_t value, std::uint16_t index);
     int VendorIn(std::uint8_t request, std::uint16_t index, std::uint8_t* data, std::uint16_t length);
-    void DiscardOutput(int channel);
+    bool* Halt(std::uint16_t endpoint);
     int ChannelOf(std::uint16_t index) const;
     bool HasBoard(int channel) const { return channel == type_.boardChannel; }
+    bool Fifo(int channel) const { return channels_[channel].bitMode == 0; }
+    std::size_t WaitingIn(int channel) const;
+    bool WaitForLatencyTimer(const Channel& channel, unsigned int timeoutMs);
+    void DiscardIn(int channel);
 
     const ChipType& type_;
     ChipOptions options_;
-    EepromWords eeprom_;
+    std::shared_ptr<EepromStore> eeprom_;
     EepromIdentity identity_;
+    Descriptor deviceDescriptor_;
+    Descriptor configDescriptor_;
     InterfaceClaims claims_;
     sim::SimulatedBoard board_;
-    std::array<int, 2> bitMode_{};
-    std::array<int, 2> latencyTimer_{16, 16};  // the chip's default, in ms
+    std::vector<Channel> channels_;
+    std::uint8_t configuration_ = 1;  // set by the kernel when the chip was plugged in
+    bool remoteWakeup_ = false;
     int openHandles_ = 0;
     unsigned int shortestControlTimeoutMs_ = 0;  // 0: none with a limit yet
     int unboundedControls_ = 0;

@@ -2,6 +2,7 @@
 #include "chip_emulator/emulator_control.h"
 #pragma GCC visibility pop
 
+#include "chip_emulator/emulator_clock.h"
 #include "chip_emulator/usb_bus.h"
 
 #include <algorithm>
@@ -20,18 +21,14 @@ size_t CopyOut(const std::vector<unsigned char>& bytes, unsigned char* buffer, s
     return bytes.size();
 }
 
-}  // namespace
-
-namespace {
-
 std::string_view Text(const char* text) { return text != nullptr ? text : ""; }
 
 }  // namespace
 
 int quillane_emulator_plug_chips(const char* chips, const char* boardSettings, const char* chipOptions) {
-    std::string error;
-    if (chip_emulator::Plug(Text(chips), Text(boardSettings), Text(chipOptions), error)) return 0;
-    std::fprintf(stderr, "quillane chip emulator: %s\n", error.c_str());
+    const common::Status plugged = chip_emulator::Plug(Text(chips), Text(boardSettings), Text(chipOptions));
+    if (plugged) return 0;
+    std::fprintf(stderr, "quillane chip emulator: %s\n", plugged.error().c_str());
     return -1;
 }
 
@@ -40,6 +37,8 @@ int quillane_emulator_plug(const char* boardSettings, const char* chipOptions) {
 }
 
 void quillane_emulator_unplug(void) { chip_emulator::Unplug(); }
+
+void quillane_emulator_replug(void) { chip_emulator::Replug(); }
 
 void quillane_emulator_state(QuillaneEmulatorState* state) {
     *state = QuillaneEmulatorState{};
@@ -50,11 +49,12 @@ void quillane_emulator_state(QuillaneEmulatorState* state) {
     state->shortestControlTimeoutMs = chip->ShortestControlTimeout();
     state->unboundedControlTransfers = chip->UnboundedControls();
     state->lastWriteTimeoutMs = chip->LastWriteTimeout();
-    for (int channel = 0; channel < 2; ++channel) {
+    for (int channel = 0; channel < std::min(chip->Type().channels, 2); ++channel) {
         state->claimed[channel] = chip->Claims().Claimed(channel);
         state->kernelDriverBound[channel] = chip->Claims().KernelDriverBound(channel);
         state->bitMode[channel] = chip->BitMode(channel);
         state->latencyTimer[channel] = chip->LatencyTimer(channel);
+        state->outBuffered[channel] = static_cast<int>(chip->OutBuffered(channel));
     }
 }
 
@@ -70,4 +70,8 @@ size_t quillane_emulator_eeprom(unsigned char* buffer, size_t size) {
     if (chip == nullptr) return 0;
     const chip_emulator::EepromBytes bytes = chip_emulator::BytesOf(chip->Eeprom());
     return CopyOut({bytes.begin(), bytes.end()}, buffer, size);
+}
+
+const QuillaneEmulatorClock* quillane_emulator_use_clock(const QuillaneEmulatorClock* clock) {
+    return chip_emulator::UseClock(clock);
 }

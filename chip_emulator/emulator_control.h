@@ -16,6 +16,7 @@ struct QuillaneEmulatorState {
     int kernelDriverBound[2];  // the kernel's serial driver holds the channel
     int bitMode[2];
     int latencyTimer[2];
+    int outBuffered[2];        // bytes waiting in the chip on their way to the pins
     unsigned int shortestControlTimeoutMs;  // of all control transfers; 0: none yet
     int unboundedControlTransfers;          // control transfers with no time-out
     unsigned int lastWriteTimeoutMs;        // of the latest bulk OUT transfer; 0: none yet
@@ -31,6 +32,9 @@ int quillane_emulator_plug_chips(const char* chips, const char* boardSettings, c
 // The default chip alone.
 int quillane_emulator_plug(const char* boardSettings, const char* chipOptions);
 void quillane_emulator_unplug(void);
+// Unplugs every chip and plugs it in again: each chip starts afresh, but its
+// EEPROM keeps what was written, and the chip shows the identity it holds.
+void quillane_emulator_replug(void);
 // The controls below look at the first chip with a board behind it.
 // All zero when there is none.
 void quillane_emulator_state(struct QuillaneEmulatorState* state);
@@ -38,6 +42,17 @@ void quillane_emulator_state(struct QuillaneEmulatorState* state);
 // the board received lately (its bounded log), and the EEPROM's 256 bytes.
 size_t quillane_emulator_board_log(unsigned char* buffer, size_t size);
 size_t quillane_emulator_eeprom(unsigned char* buffer, size_t size);
+
+// The clock the chip's waits run on (latency timer, transfer time-outs), in
+// microseconds. Install one with null for the steady clock again; the
+// clock replaced comes back (null: the steady clock). The caller keeps the
+// clock alive while it is installed.
+struct QuillaneEmulatorClock {
+    long long (*now)(void* context);
+    void (*sleep)(void* context, long long microseconds);
+    void* context;
+};
+const struct QuillaneEmulatorClock* quillane_emulator_use_clock(const struct QuillaneEmulatorClock* clock);
 
 #ifdef __cplusplus
 }

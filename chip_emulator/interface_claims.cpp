@@ -36,6 +36,19 @@ void InterfaceClaims::Unlock(Interface& interface) {
     interface.lockFd = -1;
 }
 
+int InterfaceClaims::KernelDriverActive(int interface) const {
+    if (!Exists(interface)) return LIBUSB_ERROR_NOT_FOUND;
+    return interfaces_[interface].kernelDriver ? 1 : 0;
+}
+
+int InterfaceClaims::AttachKernelDriver(int interface) {
+    if (!Exists(interface)) return LIBUSB_ERROR_NOT_FOUND;
+    Interface& attached = interfaces_[interface];
+    if (attached.owner != nullptr || attached.kernelDriver) return LIBUSB_ERROR_BUSY;
+    attached.kernelDriver = true;
+    return LIBUSB_SUCCESS;
+}
+
 int InterfaceClaims::DetachKernelDriver(int interface) {
     if (!Exists(interface) || !interfaces_[interface].kernelDriver) return LIBUSB_ERROR_NOT_FOUND;
     if (driverStuck_) return LIBUSB_ERROR_BUSY;
@@ -75,6 +88,19 @@ void InterfaceClaims::ReleaseAll(const void* owner) {
         interface.owner = nullptr;
         interface.rebindOnRelease = false;
         Unlock(interface);
+    }
+}
+
+
+int InterfaceClaims::ClaimForTransfer(int interface, const void* owner) {
+    if (!Exists(interface)) return LIBUSB_ERROR_NOT_FOUND;
+    if (interfaces_[interface].owner == owner) return LIBUSB_SUCCESS;
+    return Claim(interface, owner, false);
+}
+
+void InterfaceClaims::RebindUnclaimed() {
+    for (Interface& interface : interfaces_) {
+        if (interface.owner == nullptr) interface.kernelDriver = true;
     }
 }
 

@@ -21,13 +21,24 @@ public:
     InterfaceClaims& operator=(const InterfaceClaims&) = delete;
 
     // libusb result codes.
+    int KernelDriverActive(int interface) const;  // 1 or 0
     int DetachKernelDriver(int interface);
+    int AttachKernelDriver(int interface);
     int Claim(int interface, const void* owner, bool autoDetach);
     int Release(int interface, const void* owner);
     // A handle closed with interfaces still claimed.
     void ReleaseAll(const void* owner);
+    // Before a transfer on `interface`: usbfs claims an interface nobody
+    // claimed for the handle that uses it, unless a kernel driver holds it.
+    int ClaimForTransfer(int interface, const void* owner);
+    // After a port reset the kernel binds its driver to every interface no
+    // program has claimed.
+    void RebindUnclaimed();
 
     bool Claimed(int interface) const { return interfaces_[interface].owner != nullptr; }
+    bool ClaimedBy(int interface, const void* owner) const {
+        return Exists(interface) && interfaces_[interface].owner == owner;
+    }
     bool KernelDriverBound(int interface) const { return interfaces_[interface].kernelDriver; }
 
 private:

@@ -1,5 +1,6 @@
 #include "chip_emulator/usb_bus.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -20,39 +21,94 @@ public:
         return devices_;
     }
 
-    bool Plug(std::string_view chipList, std::string_view boardSettings, std::string_view chipText, std::string& error) {
+    common::Status Plug(std::string_view chipList, std::string_view boardSettings, std::string_view chipText) {
         started_ = true;
         const common::Result<sim::BoardSettings> board = sim::ParseBoardSettings(boardSettings);
-        if (!board) {
-            error = board.error();
-            return false;
-        }
-        ChipOptions options;
-        if (!ParseChipOptions(chipText, options, error)) return false;
+        if (!board) return common::Failure(board.error());
+        const common::Result<ChipOptions> options = ParseChipOptions(chipText);
+        if (!options) return common::Failure(options.error());
         std::vector<ChipSlot> chips;
-        if (!ParseChipList(chipList.empty() ? kDefaultChips : chipList, chips, error)) return false;
+        std::string error;
+        if (!ParseChipList(chipList.empty() ? DefaultChips(*options) : std::string(chipList), chips, error))
+            return common::Failure(error);
         Unplug();
-        if (board->absent) return true;
-        for (const ChipSlot& slot : chips) PlugIn(slot, *board, options);
-        return true;
+        sockets_.clear();
+        if (board->absent) return common::Success();
+        for (const ChipSlot& slot : chips) {
+            const EepromWords initial = InitialImage(slot, *options);
+            const bool first = sockets_.empty();
+            auto eeprom = std::make_shared<EepromStore>(
+                initial, first ? std::string(Environment("QUILLANE_EMULATED_EEPROM")) : std::string());
+            sockets_.push_back({slot, *board, *options, std::move(eeprom)});
+        }
+        Replug();
+        return common::Success();
     }
 
     void Unplug() {
         started_ = true;
-        for (libusb_device* device : devices_) {
-            device->chip->Unplug();
-            Unreference(device);
-        }
+        for (libusb_device*& device : devices_) Unplug(device);
         devices_.clear();
     }
 
+    // Every chip out and in again: powered afresh, each reads the EEPROM
+    // beside it, and it gets a new address, as on a real bus.
+    void Replug() {
+        Unplug();
+        for (std::size_t i = 0; i < sockets_.size(); ++i) devices_.push_back(PlugIn(i));
+    }
+
+    void Reenumerate(libusb_device* device) {
+        for (std::size_t i = 0; i < devices_.size(); ++i) {
+            if (devices_[i] != device) continue;
+            Unplug(devices_[i]);
+            devices_[i] = PlugIn(i);
+        }
+    }
+
 private:
-    void PlugIn(const ChipSlot& slot, const sim::BoardSettings& board, const ChipOptions& options) {
+    static std::string DefaultChips(const ChipOptions& options) {
+        if (options.type == nullptr) return std::string(kDefaultChips);
+        return std::string(options.type->name) + std::string(kDefaultChips.substr(kDefaultChips.find(':')));
+    }
+
+    // What stays plugged into a port across an unplug: the chip's type, its
+    // options, the board behind it and the EEPROM beside it.
+    struct Socket {
+        ChipSlot slot;
+        sim::BoardSettings board;
+        ChipOptions options;
+        std::shared_ptr<EepromStore> eeprom;
+    };
+
+    // The factory image, unless the options leave the EEPROM in one of the
+    // states a board can arrive in.
+    static EepromWords InitialImage(const ChipSlot& slot, const ChipOptions& options) {
+        EepromWords words = FactoryImage(*slot.type, slot.serial);
+        if (options.blankEeprom) words.fill(0xFFFF);
+        if (options.zeroEeprom) words.fill(0);
+        if (options.halvesEeprom) {
+            std::fill(words.begin(), words.begin() + kEepromWords / 2, 0);
+            std::fill(words.begin() + kEepromWords / 2, words.end(), 0xFFFF);
+        }
+        if (options.quartersEeprom) std::copy_n(words.begin(), kEepromWords / 4, words.begin() + kEepromWords / 4);
+        return words;
+    }
+
+    libusb_device* PlugIn(std::size_t socket) {
+        const Socket& plugged = sockets_[socket];
         auto* device = new libusb_device{};
-        device->port = static_cast<std::uint8_t>(devices_.size() + 1);
-        device->address = nextAddress_++;  // a re-plugged chip gets a new address, as on a real bus
-        device->chip = std::make_shared<EmulatedChip>(slot, board, options, LockPath(*device));
-        devices_.push_back(device);
+        device->port = static_cast<std::uint8_t>(socket + 1);
+        device->address = nextAddress_++;
+        device->chip = std::make_shared<EmulatedChip>(plugged.slot, plugged.board, plugged.options, plugged.eeprom,
+                                                      LockPath(*device));
+        return device;
+    }
+
+    static void Unplug(libusb_device*& device) {
+        device->chip->Unplug();
+        Unreference(device);
+        device = nullptr;
     }
 
     // Named after the socket, as the kernel knows a device by its port path.
@@ -64,13 +120,13 @@ private:
 
     void StartFromEnvironment() {
         if (started_) return;
-        std::string error;
-        if (!Plug(Environment("QUILLANE_EMULATED_CHIPS"), Environment("QUILLANE_EMULATED_BOARD"),
-                  Environment("QUILLANE_EMULATED_CHIP"), error))
-            std::fprintf(stderr, "quillane chip emulator: %s\n", error.c_str());
+        const common::Status plugged = Plug(Environment("QUILLANE_EMULATED_CHIPS"), Environment("QUILLANE_EMULATED_BOARD"),
+                                            Environment("QUILLANE_EMULATED_CHIP"));
+        if (!plugged) std::fprintf(stderr, "quillane chip emulator: %s\n", plugged.error().c_str());
     }
 
-    std::vector<libusb_device*> devices_;
+    std::vector<Socket> sockets_;
+    std::vector<libusb_device*> devices_;  // one a socket, in port order
     std::uint8_t nextAddress_ = 2;
     bool started_ = false;
 };
@@ -91,11 +147,15 @@ libusb_device* BoardDevice() {
     return nullptr;
 }
 
-bool Plug(std::string_view chips, std::string_view boardSettings, std::string_view chipOptions, std::string& error) {
-    return TheBus().Plug(chips, boardSettings, chipOptions, error);
+common::Status Plug(std::string_view chips, std::string_view boardSettings, std::string_view chipOptions) {
+    return TheBus().Plug(chips, boardSettings, chipOptions);
 }
 
 void Unplug() { TheBus().Unplug(); }
+
+void Replug() { TheBus().Replug(); }
+
+void Reenumerate(libusb_device* device) { TheBus().Reenumerate(device); }
 
 void Reference(libusb_device* device) { ++device->references; }
 

@@ -7,7 +7,12 @@
 //   QUILLANE_EMULATED_BOARD   the simulated board's key=value text, for the
 //                             board behind every dual chip (`absent`: no
 //                             chips at all)
-//   QUILLANE_EMULATED_CHIP    the chip options, for every chip
+//   QUILLANE_EMULATED_CHIP    the chip options, for every chip; chip=TYPE
+//                             makes the default chip one of TYPE
+//   QUILLANE_EMULATED_EEPROM  a file holding the EEPROM image of the chip in
+//                             port 1, loaded whenever chips are plugged in
+//                             (by the controls too) and saved at every write
+//                             (eeprom_store.h)
 //   QUILLANE_EMULATED_CLAIMS  a directory shared by processes that emulate
 //                             one bus: a channel claimed in one of them is
 //                             busy in the others; unset: claims stay in the
@@ -17,7 +22,6 @@
 #include "chip_emulator/emulated_chip.h"
 
 #include <memory>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -45,10 +49,14 @@ const std::vector<libusb_device*>& PluggedDevices();
 libusb_device* BoardDevice();
 
 // Unplugs everything and plugs in fresh chips as `chips` lists them (none
-// when the board text says `absent`), or returns false with `error` naming
-// a bad item.
-bool Plug(std::string_view chips, std::string_view boardSettings, std::string_view chipOptions, std::string& error);
+// when the board text says `absent`), or fails naming a bad item.
+common::Status Plug(std::string_view chips, std::string_view boardSettings, std::string_view chipOptions);
 void Unplug();
+// Unplugs every chip and plugs it in again, keeping its EEPROM.
+void Replug();
+// `device` leaves the bus and its chip comes back as a new device, as after
+// a port reset that changed its descriptors.
+void Reenumerate(libusb_device* device);
 
 void Reference(libusb_device* device);
 void Unreference(libusb_device* device);

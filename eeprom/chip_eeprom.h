@@ -13,7 +13,7 @@ common::Result<Image> ReadChipImage(FT_HANDLE handle);
 common::Status WriteChipImage(FT_HANDLE handle, const Image& image);
 
 // The record `data` becomes once programmed onto a chip holding `current`:
-// encoded with the chip's EEPROM type kept, and decoded again.
+// encoded in the chip's layout with its EEPROM type kept, and decoded again.
 common::Result<driver::EeRecord> RecordAsWritten(const FT_PROGRAM_DATA& data, const Image& current);
 
 }  // namespace eeprom

@@ -17,7 +17,11 @@ enum Offset : std::size_t {
     kManufacturerText = 0x0E,
     kDescriptionText = 0x10,
     kSerialText = 0x12,
-    kTextsStart = 0x96,
+};
+
+constexpr ChipLayout kLayouts[] = {
+    {0x0500, 0x14, 0x96, 90, true, true},    // FT2232C/D
+    {0x0700, 0x18, 0x9A, 86, false, false},  // FT2232H
 };
 
 // Channel bytes: the interface in the low three bits, then the driver and
@@ -28,11 +32,8 @@ constexpr std::uint8_t kVcp = 0x08, kHighCurrent = 0x10;
 constexpr std::uint8_t kAlwaysSet = 0x80, kSelfPowered = 0x40, kRemoteWakeup = 0x20;
 constexpr std::uint8_t kIsoIn = 0x01, kIsoOut = 0x02, kPullDown = 0x04, kUseSerial = 0x08, kUseUsbVersion = 0x10;
 
-constexpr std::uint16_t kDualChannelRelease = 0x0500;
 constexpr std::uint16_t kDefaultUsbVersion = 0x0200;
 constexpr std::uint8_t kStringDescriptor = 0x03;
-// The three texts share 90 bytes with the port name and PnP bytes after them.
-constexpr std::size_t kTextRoom = 90;
 
 std::uint16_t Word(const Image& image, std::size_t at) {
     return static_cast<std::uint16_t>(image[at] | image[at + 1] << 8);
@@ -96,7 +97,7 @@ void DecodeChannel(std::uint8_t byte, UCHAR& isFifo, UCHAR& isFifoTarget, UCHAR&
 
 // The record's header is that of a dual-channel record, filled (Rev5); the
 // single-channel chip's fields stay 0.
-void DecodeValues(const Image& image, FT_PROGRAM_DATA& r) {
+void DecodeValues(const Image& image, const ChipLayout& layout, FT_PROGRAM_DATA& r) {
     r.Signature1 = 0x00000000;
     r.Signature2 = 0xFFFFFFFF;
     r.Version = 1;
@@ -112,27 +113,28 @@ void DecodeValues(const Image& image, FT_PROGRAM_DATA& r) {
     r.IsoOutA = r.IsoOutB = (config & kIsoOut) != 0;
     r.PullDownEnable5 = (config & kPullDown) != 0;
     r.SerNumEnable5 = (config & kUseSerial) != 0;
-    r.USBVersionEnable5 = (config & kUseUsbVersion) != 0;
-    r.USBVersion5 = Word(image, kUsbVersion);
+    r.USBVersionEnable5 = layout.usbVersion && (config & kUseUsbVersion) != 0;
+    r.USBVersion5 = layout.usbVersion ? Word(image, kUsbVersion) : 0;
     DecodeChannel(image[kChannelA], r.IFAIsFifo, r.IFAIsFifoTar, r.IFAIsFastSer, r.AIsVCP, r.AIsHighCurrent);
     DecodeChannel(image[kChannelB], r.IFBIsFifo, r.IFBIsFifoTar, r.IFBIsFastSer, r.BIsVCP, r.BIsHighCurrent);
+    if (!layout.highCurrent) r.AIsHighCurrent = r.BIsHighCurrent = 0;
 }
 
 // Everything but the texts, the PnP flag after them, the type and the checksum.
-void EncodeValues(const FT_PROGRAM_DATA& data, Image& image) {
+void EncodeValues(const FT_PROGRAM_DATA& data, const ChipLayout& layout, Image& image) {
     image[kChannelA] = ChannelByte(data.IFAIsFifo, data.IFAIsFifoTar, data.IFAIsFastSer, data.AIsVCP,
-                                   data.AIsHighCurrent);
+                                   layout.highCurrent && data.AIsHighCurrent);
     image[kChannelB] = ChannelByte(data.IFBIsFifo, data.IFBIsFifoTar, data.IFBIsFastSer, data.BIsVCP,
-                                   data.BIsHighCurrent);
+                                   layout.highCurrent && data.BIsHighCurrent);
     PutWord(image, kVendorId, data.VendorId);
     PutWord(image, kProductId, data.ProductId);
-    PutWord(image, kReleaseOffset, kDualChannelRelease);
+    PutWord(image, kReleaseOffset, layout.release);
     image[kConfig] = kAlwaysSet | Bit(data.SelfPowered, kSelfPowered) | Bit(data.RemoteWakeup, kRemoteWakeup);
     image[kMaxPower] = static_cast<std::uint8_t>(data.MaxPower / 2);
     image[kChipConfig] = Bit(data.IsoInA || data.IsoInB, kIsoIn) | Bit(data.IsoOutA || data.IsoOutB, kIsoOut) |
                          Bit(data.PullDownEnable5, kPullDown) | Bit(data.SerNumEnable5, kUseSerial) |
-                         Bit(data.USBVersionEnable5, kUseUsbVersion);
-    PutWord(image, kUsbVersion, data.USBVersionEnable5 ? data.USBVersion5 : kDefaultUsbVersion);
+                         Bit(layout.usbVersion && data.USBVersionEnable5, kUseUsbVersion);
+    if (layout.usbVersion) PutWord(image, kUsbVersion, data.USBVersionEnable5 ? data.USBVersion5 : kDefaultUsbVersion);
 }
 
 }  // namespace
@@ -158,41 +160,62 @@ std::uint16_t ReleaseNumber(const Image& image) {
     return image.size() > kReleaseOffset + 1 ? Word(image, kReleaseOffset) : 0;
 }
 
-int EepromType(const Image& image) { return image.size() > kEepromTypeOffset ? image[kEepromTypeOffset] : -1; }
+const ChipLayout& DualChannelLayout() { return kLayouts[0]; }
+
+const ChipLayout* LayoutOfRelease(std::uint16_t release) {
+    for (const ChipLayout& layout : kLayouts) {
+        if (layout.release == release) return &layout;
+    }
+    return nullptr;
+}
+
+const ChipLayout& LayoutOf(const Image& image) {
+    const ChipLayout* layout = LayoutOfRelease(ReleaseNumber(image));
+    return layout != nullptr ? *layout : DualChannelLayout();
+}
+
+int EepromType(const Image& image) {
+    const std::size_t at = LayoutOf(image).eepromTypeOffset;
+    return image.size() > at ? image[at] : -1;
+}
 
 common::Result<driver::EeRecord> DecodeImage(const Image& image) {
     if (image.size() != 128 && image.size() != 256)
         return common::Failure("an EEPROM image is 128 or 256 bytes, this one " + std::to_string(image.size()));
     if (ComputedChecksum(image) != StoredChecksum(image))
         return common::Failure("the image's checksum does not match its contents: the chip ignores it");
+    const ChipLayout* layout = LayoutOfRelease(ReleaseNumber(image));
+    if (layout == nullptr) return common::Failure("the image is not one of a dual-channel FT2232C/D or FT2232H");
     driver::EeRecord record;
     record.manufacturer = GetText(image, kManufacturerText);
     record.description = GetText(image, kDescriptionText);
     record.serialNumber = GetText(image, kSerialText);
-    DecodeValues(image, record.fields);
+    DecodeValues(image, *layout, record.fields);
     return record;
 }
 
-common::Result<Image> EncodeImage(const FT_PROGRAM_DATA& data, int eepromType) {
+common::Result<Image> EncodeImage(const FT_PROGRAM_DATA& data, int eepromType, const ChipLayout& layout) {
     const std::size_t size = ImageSizeForType(eepromType);
     if (size == 0) return common::Failure("unknown EEPROM type " + std::to_string(eepromType));
     if (data.Manufacturer == nullptr || data.Description == nullptr || data.SerialNumber == nullptr)
         return common::Failure("the record lacks one of its texts");
     const std::string_view manufacturer = data.Manufacturer, description = data.Description,
                            serial = data.SerialNumber;
-    if (2 * (manufacturer.size() + description.size() + serial.size()) > kTextRoom)
-        return common::Failure("the record's texts are longer than the image's 45 characters for all three");
+    if (2 * (manufacturer.size() + description.size() + serial.size()) > layout.textRoom) {
+        return common::Failure("the record's texts are longer than the image's " +
+                               std::to_string(layout.textRoom / 2) + " characters for all three");
+    }
 
     Image image(size, 0);
-    EncodeValues(data, image);
-    std::size_t at = PutText(image, kManufacturerText, kTextsStart, manufacturer);
+    EncodeValues(data, layout, image);
+    std::size_t at = PutText(image, kManufacturerText, layout.textsStart, manufacturer);
     at = PutText(image, kDescriptionText, at, description);
     at = PutText(image, kSerialText, at, serial);
     const std::size_t mask = size - 1;
     image[at++ & mask] = 0x02;
     image[at++ & mask] = 0x03;
     image[at & mask] = data.PnP ? 0 : 1;
-    image[kEepromTypeOffset] = static_cast<std::uint8_t>(eepromType);
+    image[layout.eepromTypeOffset] = static_cast<std::uint8_t>(eepromType);
     PutWord(image, size - 2, ComputedChecksum(image));
     return image;
 }

@@ -1,5 +1,7 @@
 #include "ftdi/eeprom_decoding.h"
 
+#include "eeprom/image_layout.h"
+#include "ftdi/dual_channel_chips.h"
 #include "ftdi/error_report.h"
 
 namespace ftdi {
@@ -55,10 +57,18 @@ std::string ReadEepromRecord(ftdi_context* ftdi, driver::EeRecord& record) {
     r.IsoOutA = r.IsoOutB = Flag(ftdi, OUT_IS_ISOCHRONOUS);
     r.PullDownEnable5 = Flag(ftdi, SUSPEND_PULL_DOWNS);
     r.SerNumEnable5 = Flag(ftdi, USE_SERIAL);
-    r.USBVersionEnable5 = Flag(ftdi, USE_USB_VERSION);
-    r.USBVersion5 = static_cast<WORD>(Value(ftdi, USB_VERSION));
-    r.AIsHighCurrent = Flag(ftdi, HIGH_CURRENT_A);
-    r.BIsHighCurrent = Flag(ftdi, HIGH_CURRENT_B);
+    // libftdi decodes the FT2232H's pin drive bytes as a USB version; the
+    // chip has neither that nor high-current flags.
+    const DualChannelChip* chip = FindDualChannelChip(ftdi->type);
+    const eeprom::ChipLayout* layout = chip != nullptr ? eeprom::LayoutOfRelease(chip->release) : nullptr;
+    if (layout == nullptr || layout->usbVersion) {
+        r.USBVersionEnable5 = Flag(ftdi, USE_USB_VERSION);
+        r.USBVersion5 = static_cast<WORD>(Value(ftdi, USB_VERSION));
+    }
+    if (layout == nullptr || layout->highCurrent) {
+        r.AIsHighCurrent = Flag(ftdi, HIGH_CURRENT_A);
+        r.BIsHighCurrent = Flag(ftdi, HIGH_CURRENT_B);
+    }
     DecodeChannel(Value(ftdi, CHANNEL_A_TYPE), r.IFAIsFifo, r.IFAIsFifoTar, r.IFAIsFastSer);
     DecodeChannel(Value(ftdi, CHANNEL_B_TYPE), r.IFBIsFifo, r.IFBIsFifoTar, r.IFBIsFastSer);
     r.AIsVCP = Flag(ftdi, CHANNEL_A_DRIVER);

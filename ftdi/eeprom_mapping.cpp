@@ -1,5 +1,7 @@
 #include "ftdi/eeprom_mapping.h"
 
+#include "ftdi/dual_channel_chips.h"
+
 #include <utility>
 
 // Field by field, FT_PROGRAM_DATA (version 1) onto libftdi's model:
@@ -31,13 +33,16 @@
 //     PullDownEnable, SerNumEnable,     backend programs the dual-channel chip
 //     USBVersionEnable, USBVersion      only
 //   Rev5                              marks the dual-channel fields as filled
+//   AIsHighCurrent, BIsHighCurrent    on the FT2232H: nothing; its pins have
+//                                       drive groups instead, left at
+//                                       libftdi's defaults (4 mA)
 // Not taken from the record: the EEPROM type, kept from the chip, and the
-// release number, always the FT2232C/D's 0x0500 (the only chip programmed).
+// release number, the chip's own: 0x0500 on the FT2232C/D, 0x0700 on the
+// FT2232H.
 
 namespace ftdi {
 namespace {
 
-constexpr int kReleaseNumber = 0x0500;
 constexpr int kDefaultUsbVersion = 0x0200;
 
 int ChannelType(UCHAR isFifo, UCHAR isFifoTarget, UCHAR isFastSerial) {
@@ -58,7 +63,7 @@ int ApplyProgramData(ftdi_context* ftdi, const FT_PROGRAM_DATA& data, int eeprom
     const std::pair<ftdi_eeprom_value, int> values[] = {
         {VENDOR_ID, data.VendorId},
         {PRODUCT_ID, data.ProductId},
-        {RELEASE_NUMBER, kReleaseNumber},
+        {RELEASE_NUMBER, FindDualChannelChip(ftdi->type)->release},
         {MAX_POWER, data.MaxPower},
         {IS_NOT_PNP, Flag(data.PnP == 0)},
         {SELF_POWERED, Flag(data.SelfPowered != 0)},

@@ -1,5 +1,6 @@
 #include "ftdi/eeprom_programming.h"
 
+#include "ftdi/dual_channel_chips.h"
 #include "ftdi/eeprom_mapping.h"
 #include "ftdi/error_report.h"
 
@@ -14,10 +15,7 @@ namespace {
 // libftdi's whole EEPROM buffer, its largest image.
 using EepromBuffer = std::array<unsigned char, 256>;
 
-// Where the FT2232C/D image records its EEPROM type.
-constexpr std::size_t kEepromTypeOffset = 0x14;
-
-// The parts an FT2232C/D takes, by the type byte its image records. The
+// The parts a dual-channel chip takes, by the type byte its image records. The
 // image fills a 93C46; on the larger parts it is libftdi's largest, 256
 // bytes, and the rest of a 93C66 stays erased.
 struct EepromPart {
@@ -48,7 +46,8 @@ common::Status CheckRecord(ftdi_context* ftdi, const FT_PROGRAM_DATA& data) {
         return common::Failure("the record's signatures or version are not those of a dual-channel record");
     if (data.Manufacturer == nullptr || data.Description == nullptr || data.SerialNumber == nullptr)
         return common::Failure("the record lacks one of its texts");
-    if (ftdi->type != TYPE_2232C) return common::Failure("this record programs the dual-channel FT2232C/D only");
+    if (FindDualChannelChip(ftdi->type) == nullptr)
+        return common::Failure("this record programs the dual-channel FT2232C/D and FT2232H only");
     return common::Success();
 }
 
@@ -61,7 +60,7 @@ EepromBuffer CurrentBuffer(ftdi_context* ftdi) {
 // The type byte the EEPROM's image records, valid or not.
 common::Result<int> RecordedType(ftdi_context* ftdi) {
     if (const int status = ftdi_read_eeprom(ftdi); status < 0) return Failed(ftdi, "reading the EEPROM", status);
-    return static_cast<int>(CurrentBuffer(ftdi)[kEepromTypeOffset]);
+    return static_cast<int>(CurrentBuffer(ftdi)[FindDualChannelChip(ftdi->type)->eepromTypeOffset]);
 }
 
 // The part keeps its type: the one its image records, or, when that is no

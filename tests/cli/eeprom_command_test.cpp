@@ -6,6 +6,7 @@
 #include "eeprom/image_file.h"
 #include "eeprom/image_layout.h"
 #include "support/emulated_chip_fixture.h"
+#include "support/emulated_chip_types.h"
 
 #include <sys/stat.h>
 
@@ -16,9 +17,14 @@ namespace {
 struct Chip {
     const char* name;
     bool emulated;
+    const char* options;  // the emulated chip's
 };
 
-constexpr Chip kChips[] = {{"simulated chip", false}, {"emulated chip", true}};
+const Chip kChips[] = {
+    {"simulated chip", false, ""},
+    {"emulated FT2232D", true, DualChannelChips()[0].options},
+    {"emulated FT2232H", true, DualChannelChips()[1].options},
+};
 
 struct CommandRun {
     int status = -1;
@@ -47,7 +53,7 @@ class EepromCommand : public EmulatedChipFixture {
 protected:
     void Open(const Chip& chip, const std::string& board = "") {
         emulated_ = chip.emulated;
-        if (chip.emulated) ConnectChip(board);
+        if (chip.emulated) ConnectChip(board, chip.options);
         else Connect(board);
         notices.lines.clear();
     }
@@ -80,7 +86,7 @@ TEST_F(EepromCommand, SaveShowDiffRestoreRoundTripByteForByte) {
         SCOPED_TRACE(chip.name);
         Open(chip);
         const eeprom::Image factory = ChipImage();
-        const std::string saved = File(chip.emulated ? "emulated.bin" : "simulated.bin");
+        const std::string saved = File((std::string(chip.name) + ".bin").c_str());
 
         EXPECT_EQ(Eeprom("save", saved).status, 0);
         EXPECT_EQ(Mode(saved), 0600u);
@@ -175,8 +181,8 @@ TEST_F(EepromCommand, DamagedFilesAreRefusedWithTheReasonAndTheChipUnchanged) {
             {"bad checksum", badChecksum, "but its contents give"},
             {"wrong size", eeprom::Image(good.begin(), good.begin() + 128), "the file holds 128 bytes"},
             {"other chip type", Resealed(good, eeprom::kReleaseOffset + 1, 0x06),
-             "an image for an FT232R (release 0x0600), this chip is an FT2232C/D (0x0500)"},
-            {"other EEPROM type", Resealed(good, eeprom::kEepromTypeOffset, 0x66),
+             "an image for an FT232R (release 0x0600), this chip is an FT2232"},
+            {"other EEPROM type", Resealed(good, eeprom::LayoutOf(good).eepromTypeOffset, 0x66),
              "the file is for a 93C66, this chip's EEPROM is a 93C56"},
         };
         for (const Row& row : rows) {
@@ -197,7 +203,7 @@ TEST_F(EepromCommand, DamagedFilesAreRefusedWithTheReasonAndTheChipUnchanged) {
 TEST_F(EepromCommand, AFailedReadStopsEveryWrite) {
     for (const Chip& chip : kChips) {
         Open(chip, "eeprom=unreadable");
-        const std::string saved = File("saved.bin");
+        const std::string saved = File("unreadable.bin");
         ASSERT_TRUE(eeprom::SaveImageFile(saved, emulated_ ? emulator.Eeprom() : Sim().Eeprom(), true));
         const eeprom::Image before = ChipImage();
         const struct Row {
@@ -210,7 +216,7 @@ TEST_F(EepromCommand, AFailedReadStopsEveryWrite) {
             {"save", "save", "unsaved.bin", "the EEPROM could not be read"},
             {"diff", "diff", "", "the EEPROM could not be read"},
             {"write-default", "write-default", "", "no backup can be made, so nothing was written (--no-backup"},
-            {"restore", "restore", "saved.bin", "the file cannot be checked against the chip"},
+            {"restore", "restore", "unreadable.bin", "the file cannot be checked against the chip"},
         };
         for (const Row& row : rows) {
             SCOPED_TRACE(std::string(chip.name) + ", " + row.name);

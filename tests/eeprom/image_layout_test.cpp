@@ -31,41 +31,52 @@ std::vector<std::string> Names(const std::vector<eeprom::FieldChange>& changes) 
 }  // namespace
 
 TEST(ImageLayout, EveryFieldComesBackFromTheImage) {
+    // The FT2232H's image holds no USB version and no high-current flags.
+    using FieldNames = std::vector<std::string>;
+    const FieldNames usbVersion = {"USBVersionEnable5", "USBVersion5"};
     const struct Row {
         const char* name;
         std::function<void(FT_PROGRAM_DATA&)> change;
-        std::vector<std::string> notKept;  // fields the image holds otherwise
+        FieldNames notKept;     // fields the FT2232C/D's image holds otherwise
+        FieldNames notKeptOnH;  // and the FT2232H's
     } rows[] = {
-        {"plain record", [](FT_PROGRAM_DATA&) {}, {}},
-        {"both channels FIFO", [](FT_PROGRAM_DATA& d) { d.IFAIsFifo = d.IFBIsFifo = 1; }, {}},
-        {"CPU FIFO and fast serial", [](FT_PROGRAM_DATA& d) { d.IFAIsFifoTar = d.IFBIsFastSer = 1; }, {}},
-        {"VCP drivers, high current", [](FT_PROGRAM_DATA& d) { d.AIsVCP = d.BIsHighCurrent = 1; }, {}},
+        {"plain record", [](FT_PROGRAM_DATA&) {}, {}, usbVersion},
+        {"both channels FIFO", [](FT_PROGRAM_DATA& d) { d.IFAIsFifo = d.IFBIsFifo = 1; }, {}, usbVersion},
+        {"CPU FIFO and fast serial", [](FT_PROGRAM_DATA& d) { d.IFAIsFifoTar = d.IFBIsFastSer = 1; }, {}, usbVersion},
+        {"VCP drivers, high current", [](FT_PROGRAM_DATA& d) { d.AIsVCP = d.BIsHighCurrent = 1; }, {},
+         {"USBVersionEnable5", "USBVersion5", "BIsHighCurrent"}},
         {"self powered, remote wake-up, not PnP",
-         [](FT_PROGRAM_DATA& d) { d.SelfPowered = d.RemoteWakeup = 1, d.PnP = 0; }, {}},
+         [](FT_PROGRAM_DATA& d) { d.SelfPowered = d.RemoteWakeup = 1, d.PnP = 0; }, {}, usbVersion},
         {"isochronous both ways, pull-downs",
-         [](FT_PROGRAM_DATA& d) { d.IsoInA = d.IsoInB = d.IsoOutA = d.IsoOutB = d.PullDownEnable5 = 1; }, {}},
-        {"no serial number", [](FT_PROGRAM_DATA& d) { d.SerialNumber = "", d.SerNumEnable5 = 0; }, {}},
+         [](FT_PROGRAM_DATA& d) { d.IsoInA = d.IsoInB = d.IsoOutA = d.IsoOutB = d.PullDownEnable5 = 1; }, {},
+         usbVersion},
+        {"no serial number", [](FT_PROGRAM_DATA& d) { d.SerialNumber = "", d.SerNumEnable5 = 0; }, {}, usbVersion},
         {"the texts fill the image", [](FT_PROGRAM_DATA& d) {
-             d.Manufacturer = "ABCDEFGHIJKLMNOPQRST", d.Description = "abcdefghijklmnopqrst", d.SerialNumber = "12345";
-         }, {}},
+             d.Manufacturer = "ABCDEFGHIJKLMNOPQRST", d.Description = "abcdefghijklmnopqrst", d.SerialNumber = "123";
+         }, {}, usbVersion},
         {"one channel isochronous: the image has one flag for both", [](FT_PROGRAM_DATA& d) { d.IsoInA = 1; },
-         {"IsoInB"}},
+         {"IsoInB"}, {"IsoInB", "USBVersionEnable5", "USBVersion5"}},
         {"USB version not enabled: the image holds 2.00", [](FT_PROGRAM_DATA& d) { d.USBVersionEnable5 = 0; },
-         {"USBVersion5"}},
+         {"USBVersion5"}, {"USBVersion5"}},
     };
-    for (const int type : {0x46, 0x56}) {
-        for (const Row& row : rows) {
-            SCOPED_TRACE(std::string(row.name) + (type == 0x46 ? ", 93C46" : ", 93C56"));
-            FT_PROGRAM_DATA data = Plain();
-            row.change(data);
-            const common::Result<eeprom::Image> image = eeprom::EncodeImage(data, type);
-            ASSERT_TRUE(image) << image.error();
-            EXPECT_EQ(image->size(), type == 0x46 ? 128u : 256u);
-            EXPECT_EQ(eeprom::EepromType(*image), type);
-            EXPECT_EQ(eeprom::ReleaseNumber(*image), 0x0500);
-            const common::Result<driver::EeRecord> back = eeprom::DecodeImage(*image);
-            ASSERT_TRUE(back) << back.error();
-            EXPECT_EQ(Names(eeprom::DiffRecords(driver::CopyRecord(data), *back)), row.notKept);
+    for (const std::uint16_t release : {0x0500, 0x0700}) {
+        const eeprom::ChipLayout& layout = *eeprom::LayoutOfRelease(release);
+        for (const int type : {0x46, 0x56}) {
+            for (const Row& row : rows) {
+                SCOPED_TRACE(std::string(row.name) + (release == 0x0500 ? ", FT2232C/D" : ", FT2232H") +
+                             (type == 0x46 ? ", 93C46" : ", 93C56"));
+                FT_PROGRAM_DATA data = Plain();
+                row.change(data);
+                const common::Result<eeprom::Image> image = eeprom::EncodeImage(data, type, layout);
+                ASSERT_TRUE(image) << image.error();
+                EXPECT_EQ(image->size(), type == 0x46 ? 128u : 256u);
+                EXPECT_EQ(eeprom::EepromType(*image), type);
+                EXPECT_EQ(eeprom::ReleaseNumber(*image), release);
+                const common::Result<driver::EeRecord> back = eeprom::DecodeImage(*image);
+                ASSERT_TRUE(back) << back.error();
+                EXPECT_EQ(Names(eeprom::DiffRecords(driver::CopyRecord(data), *back)),
+                          release == 0x0500 ? row.notKept : row.notKeptOnH);
+            }
         }
     }
 }

@@ -9,6 +9,7 @@
 #include "eeprom/record_diff.h"
 #include "support/eeprom_images.h"
 #include "support/emulated_chip_fixture.h"
+#include "support/emulated_chip_types.h"
 
 namespace {
 
@@ -18,7 +19,18 @@ std::vector<std::string> Names(const std::vector<eeprom::FieldChange>& changes) 
     return names;
 }
 
-eeprom::Image EveryFlag() {
+// Each emulated dual-channel chip with the layout of its image.
+struct ChipCase {
+    const EmulatedChipType& chip;
+    const eeprom::ChipLayout& layout;
+};
+
+std::vector<ChipCase> Chips() {
+    return {{DualChannelChips()[0], *eeprom::LayoutOfRelease(0x0500)},
+            {DualChannelChips()[1], *eeprom::LayoutOfRelease(0x0700)}};
+}
+
+FT_PROGRAM_DATA EveryFlag() {
     FT_PROGRAM_DATA data = sim::FactoryEepromRecord("FTX1");
     data.SelfPowered = data.RemoteWakeup = data.PullDownEnable5 = 1;
     data.IsoInA = data.IsoInB = data.IsoOutA = data.IsoOutB = 1;
@@ -26,7 +38,7 @@ eeprom::Image EveryFlag() {
     data.IFAIsFifoTar = data.IFBIsFastSer = 1;
     data.USBVersionEnable5 = 1;
     data.USBVersion5 = 0x0110;
-    return *eeprom::EncodeImage(data, 0x56);
+    return data;
 }
 
 }  // namespace
@@ -36,50 +48,57 @@ using EepromImage = EmulatedChipFixture;
 TEST_F(EepromImage, ImagesWrittenReadBackAndDecodeAsLibftdiDecodesThem) {
     const struct Row {
         const char* name;
-        eeprom::Image image;
+        FT_PROGRAM_DATA record;
     } rows[] = {
-        {"factory image without serial number", FactoryImage("")},
+        {"factory record without serial number", sim::FactoryEepromRecord("")},
         {"every flag set", EveryFlag()},
-        {"the default record", *eeprom::EncodeImage(board::DefaultEeConfig(), 0x56)},
+        {"the default record", board::DefaultEeConfig()},
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        ConnectChip();
-        ASSERT_TRUE(eeprom::WriteChipImage(board::deviceHandle, row.image));
-        EXPECT_EQ(emulator.Eeprom(), row.image);
-        EXPECT_EQ(*eeprom::ReadChipImage(board::deviceHandle), row.image);
-        EXPECT_EQ(emulator.State().latencyTimer[1], 16) << "libftdi's write changes it; it is put back";
+    for (const ChipCase& chip : Chips()) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(chip.chip.name) + ", " + row.name);
+            ConnectChip("", chip.chip.options);
+            const eeprom::Image image = *eeprom::EncodeImage(row.record, 0x56, chip.layout);
+            ASSERT_TRUE(eeprom::WriteChipImage(board::deviceHandle, image));
+            EXPECT_EQ(emulator.Eeprom(), image);
+            EXPECT_EQ(*eeprom::ReadChipImage(board::deviceHandle), image);
+            EXPECT_EQ(emulator.State().latencyTimer[1], 16) << "libftdi's write changes it; it is put back";
 
-        driver::EeRecord libftdi;
-        ASSERT_EQ(FT_EE_Read(board::deviceHandle, &libftdi), FT_OK);
-        const common::Result<driver::EeRecord> ours = eeprom::DecodeImage(row.image);
-        ASSERT_TRUE(ours) << ours.error();
-        EXPECT_EQ(Names(eeprom::DiffRecords(libftdi, *ours)), std::vector<std::string>{});
-        EXPECT_TRUE(errors.empty());
+            driver::EeRecord libftdi;
+            ASSERT_EQ(FT_EE_Read(board::deviceHandle, &libftdi), FT_OK);
+            const common::Result<driver::EeRecord> ours = eeprom::DecodeImage(image);
+            ASSERT_TRUE(ours) << ours.error();
+            EXPECT_EQ(Names(eeprom::DiffRecords(libftdi, *ours)), std::vector<std::string>{});
+            EXPECT_TRUE(errors.empty());
+        }
     }
 }
 
 TEST_F(EepromImage, AnImageLandsWholeWhateverThePartHeld) {
     // libftdi guesses the size it writes from the old contents: equal halves
     // of zeros look like a 128-byte part, equal quarters like a 64-byte one.
-    const eeprom::Image image = FactoryImage("FTX9");
-    for (const char* chip : {"", "eeprom=blank", "eeprom=zeros", "eeprom=halves"}) {
-        SCOPED_TRACE(chip);
-        ConnectChip("", chip);
-        EXPECT_TRUE(eeprom::WriteChipImage(board::deviceHandle, image));
-        EXPECT_EQ(emulator.Eeprom(), image);
-        EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
+    for (const ChipCase& chip : Chips()) {
+        const eeprom::Image image = *eeprom::EncodeImage(sim::FactoryEepromRecord("FTX9"), 0x56, chip.layout);
+        for (const char* held : {"", "eeprom=blank", "eeprom=zeros", "eeprom=halves"}) {
+            SCOPED_TRACE(std::string(chip.chip.name) + ", " + held);
+            ConnectChip("", WithOptions(chip.chip, held));
+            EXPECT_TRUE(eeprom::WriteChipImage(board::deviceHandle, image));
+            EXPECT_EQ(emulator.Eeprom(), image);
+            EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
+        }
     }
 }
 
 TEST_F(EepromImage, LibftdiBuildsTheImageWeLayOut) {
     // The chip keeps its serial number, as the record's own is empty.
-    ConnectChip();
-    board::WriteDefaultEeData();
-    const eeprom::Image written = emulator.Eeprom();
     FT_PROGRAM_DATA expected = board::DefaultEeConfig();
     expected.SerialNumber = "FTEMU001";
-    EXPECT_EQ(written, *eeprom::EncodeImage(expected, 0x56));
+    for (const ChipCase& chip : Chips()) {
+        SCOPED_TRACE(chip.chip.name);
+        ConnectChip("", chip.chip.options);
+        board::WriteDefaultEeData();
+        EXPECT_EQ(emulator.Eeprom(), *eeprom::EncodeImage(expected, 0x56, chip.layout));
+    }
 }
 
 TEST_F(EepromImage, FailedReadsAndWritesSayWhy) {

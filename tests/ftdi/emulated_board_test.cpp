@@ -3,6 +3,7 @@
 #include "board/default_ee_data.h"
 #include "support/board_operation_cases.h"
 #include "support/emulated_chip_fixture.h"
+#include "support/emulated_chip_types.h"
 
 #include <chrono>
 
@@ -17,26 +18,30 @@ int Send(const std::vector<std::uint8_t>& payload) { return board::SendCommand(p
 using EmulatedBoard = EmulatedChipFixture;
 
 TEST_F(EmulatedBoard, EveryOperationSendsItsFrameAndDecodesTheReply) {
-    for (const OperationCase& op : Operations()) {
-        ConnectChip();
-        EXPECT_EQ(op.run(), op.result) << op.name;
-        EXPECT_EQ(emulator.BoardLog(), op.frame) << op.name;
-        EXPECT_TRUE(messages.empty()) << op.name;
-        EXPECT_TRUE(errors.empty()) << op.name;
+    for (const EmulatedChipType& chip : DualChannelChips()) {
+        for (const OperationCase& op : Operations()) {
+            SCOPED_TRACE(std::string(chip.name) + ": " + op.name);
+            ConnectChip("", chip.options);
+            EXPECT_EQ(op.run(), op.result);
+            EXPECT_EQ(emulator.BoardLog(), op.frame);
+            EXPECT_TRUE(messages.empty());
+            EXPECT_TRUE(errors.empty());
+        }
     }
 }
 
 TEST_F(EmulatedBoard, AnswersLongerThanOnePacketArriveWhole) {
     // Ack, six ID bytes and 150 filler bytes: three USB packets, each with its
-    // own modem-status bytes, none of which may reach the caller.
+    // own modem-status bytes, none of which may reach the caller. The last
+    // one is short, so the chip holds it until its latency timer runs out.
     ConnectChip("id=ABCDEF,extra=150");
     ASSERT_EQ(Send({0xA7}), 1);
-    DWORD waiting = 0;
-    ASSERT_EQ(FT_GetQueueStatus(board::deviceHandle, &waiting), FT_OK);
-    EXPECT_EQ(waiting, 156u);
-    std::vector<std::uint8_t> rest(waiting);
+    std::vector<std::uint8_t> rest(156);
     DWORD got = 0;
-    ASSERT_EQ(FT_Read(board::deviceHandle, rest.data(), waiting, &got), FT_OK);
+    const auto before = clock.Elapsed();
+    ASSERT_EQ(FT_Read(board::deviceHandle, rest.data(), 156, &got), FT_OK);
+    EXPECT_EQ(got, 156u);
+    EXPECT_EQ(clock.Elapsed() - before, 16ms);
     std::vector<std::uint8_t> expected = {'A', 'B', 'C', 'D', 'E', 'F'};
     expected.resize(156, 0xFF);
     EXPECT_EQ(rest, expected);

@@ -3,16 +3,17 @@
 
 #include "board/default_ee_data.h"
 #include "support/emulated_chip_fixture.h"
+#include "support/emulated_chip_types.h"
 #include "ftdi/libftdi_context.h"
 
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
+#include <string>
 #include <utility>
 
 namespace {
-
-constexpr std::size_t kEepromTypeOffset = 0x14;
 
 struct DecodedEeprom {
     int status = -1;  // ftdi_eeprom_decode's: 0 when the checksum is valid
@@ -62,31 +63,69 @@ struct Span {
     Bytes bytes;
 };
 
-// The default record's image on a 93C56, written out by hand from the
-// FT2232C/D's EEPROM layout, with the serial number the chip kept (none: the
-// record's empty one) and the checksum that gives; every byte not listed is 0.
-std::vector<Span> DefaultImage(const std::string& serial = "", Bytes checksum = {0xAE, 0x7B}) {
-    const auto serialLength = static_cast<std::uint8_t>(2 + 2 * serial.size());
-    return {
-        {"channel A: 245 FIFO, D2XX driver, normal drive", 0x00, {0x01}},
-        {"channel B: 245 FIFO, D2XX driver, normal drive", 0x01, {0x01}},
-        {"vendor 0x0403", 0x02, {0x03, 0x04}},
-        {"product 0x6010", 0x04, {0x10, 0x60}},
-        {"release 0x0500", 0x06, {0x00, 0x05}},
-        {"bus powered, remote wake-up", 0x08, {0xA0}},
-        {"490 mA in 2 mA units", 0x09, {0xF5}},
-        {"serial number on; no isochronous endpoints, suspend pull-downs or own USB version", 0x0A, {0x08, 0x00}},
-        {"USB version 2.00, not enabled", 0x0C, {0x00, 0x02}},
-        {"manufacturer text at 0x96, 30 bytes", 0x0E, {0x96, 0x1E}},
-        {"product text at 0xB4, 22 bytes", 0x10, {0xB4, 0x16}},
-        {"serial number text at 0xCA", 0x12, {0xCA, serialLength}},
-        {"EEPROM type 93C56", 0x14, {0x56}},
-        {"manufacturer \"Torvane Design\"", 0x96, Descriptor("Torvane Design")},
-        {"product \"Torvane-2C\"", 0xB4, Descriptor("Torvane-2C")},
-        {"serial number", 0xCA, Descriptor(serial)},
-        {"legacy port name, then PnP on (not-PnP 0)", 0xCAu + serialLength, {0x02, 0x03, 0x00}},
-        {"checksum", 0xFE, checksum},
+// Where the two dual-channel chips' images differ, written out by hand from
+// their EEPROM layouts: the default record's image on a 93C56 (every byte
+// not listed is 0), and the bytes that hold what only one of them has.
+struct ChipLayout {
+    EmulatedChipType chip;
+    std::vector<Span> image;
+    std::size_t typeAt;
+    int release;
+    int usbVersion;  // as libftdi decodes bytes 0x0C-0x0D
+    Bytes checksumKeepingSerial;  // of the image that keeps the factory serial number FTEMU001
+};
+
+const std::vector<ChipLayout>& Layouts() {
+    static const std::vector<ChipLayout> layouts = {
+        {DualChannelChips()[0],
+         {
+             {"channel A: 245 FIFO, D2XX driver, normal drive", 0x00, {0x01}},
+             {"channel B: 245 FIFO, D2XX driver, normal drive", 0x01, {0x01}},
+             {"vendor 0x0403", 0x02, {0x03, 0x04}},
+             {"product 0x6010", 0x04, {0x10, 0x60}},
+             {"release 0x0500", 0x06, {0x00, 0x05}},
+             {"bus powered, remote wake-up", 0x08, {0xA0}},
+             {"490 mA in 2 mA units", 0x09, {0xF5}},
+             {"serial number on; no isochronous endpoints, suspend pull-downs or own USB version", 0x0A,
+              {0x08, 0x00}},
+             {"USB version 2.00, not enabled", 0x0C, {0x00, 0x02}},
+             {"manufacturer text at 0x96, 30 bytes", 0x0E, {0x96, 0x1E}},
+             {"product text at 0xB4, 22 bytes", 0x10, {0xB4, 0x16}},
+             {"serial number text at 0xCA, 2 bytes", 0x12, {0xCA, 0x02}},
+             {"EEPROM type 93C56", 0x14, {0x56}},
+             {"manufacturer \"Torvane Design\"", 0x96, Descriptor("Torvane Design")},
+             {"product \"Torvane-2C\"", 0xB4, Descriptor("Torvane-2C")},
+             {"empty serial number", 0xCA, Descriptor("")},
+             {"legacy port name, then PnP on (not-PnP 0)", 0xCC, {0x02, 0x03, 0x00}},
+             {"checksum", 0xFE, {0xAE, 0x7B}},
+         },
+         0x14, 0x0500, 0x0200, {0x8C, 0xD8}},
+        // Four more bytes of settings before the type byte and the texts; no
+        // USB version and no high-current pins, but drive groups.
+        {DualChannelChips()[1],
+         {
+             {"channel A: 245 FIFO, D2XX driver", 0x00, {0x01}},
+             {"channel B: 245 FIFO, D2XX driver", 0x01, {0x01}},
+             {"vendor 0x0403", 0x02, {0x03, 0x04}},
+             {"product 0x6010", 0x04, {0x10, 0x60}},
+             {"release 0x0700", 0x06, {0x00, 0x07}},
+             {"bus powered, remote wake-up", 0x08, {0xA0}},
+             {"490 mA in 2 mA units", 0x09, {0xF5}},
+             {"serial number on; no isochronous endpoints or suspend pull-downs", 0x0A, {0x08, 0x00}},
+             {"every pin group 4 mA, no Schmitt trigger, fast slew", 0x0C, {0x00, 0x00}},
+             {"manufacturer text at 0x9A, 30 bytes", 0x0E, {0x9A, 0x1E}},
+             {"product text at 0xB8, 22 bytes", 0x10, {0xB8, 0x16}},
+             {"serial number text at 0xCE, 2 bytes", 0x12, {0xCE, 0x02}},
+             {"EEPROM type 93C56", 0x18, {0x56}},
+             {"manufacturer \"Torvane Design\"", 0x9A, Descriptor("Torvane Design")},
+             {"product \"Torvane-2C\"", 0xB8, Descriptor("Torvane-2C")},
+             {"empty serial number", 0xCE, Descriptor("")},
+             {"legacy port name, then PnP on (not-PnP 0)", 0xD0, {0x02, 0x03, 0x00}},
+             {"checksum", 0xFE, {0x1A, 0x04}},
+         },
+         0x18, 0x0700, 0x0000, {0xD7, 0xAC}},
     };
+    return layouts;
 }
 
 constexpr std::size_t kImageBytes = 256;
@@ -96,6 +135,19 @@ Bytes Expand(const std::vector<Span>& spans) {
     Bytes image(kImageBytes, 0x00);
     for (const Span& span : spans) std::copy(span.bytes.begin(), span.bytes.end(), image.begin() + span.at);
     return image;
+}
+
+// `spans`, the image with the record's empty serial number, as it is with
+// the chip's `serial` kept instead: the bytes after the text move along.
+std::vector<Span> KeepingSerial(std::vector<Span> spans, const std::string& serial, const Bytes& checksum) {
+    const auto grows = [](const Span& span, const char* what) { return std::string(span.what).rfind(what, 0) == 0; };
+    for (Span& span : spans) {
+        if (grows(span, "serial number text at")) span.bytes[1] = static_cast<std::uint8_t>(2 + 2 * serial.size());
+        if (grows(span, "empty serial number")) span.bytes = Descriptor(serial);
+        if (grows(span, "legacy port name")) span.at += 2 * serial.size();
+        if (grows(span, "checksum")) span.bytes = checksum;
+    }
+    return spans;
 }
 
 // Each listed span as it stands in `image`, then every byte outside them.
@@ -120,37 +172,43 @@ TEST_F(EmulatedEeprom, DefaultImageIsWrittenWholeWhateverThePartHeld) {
     const struct {
         const char* name;
         const char* chip;
-        std::vector<Span> image;
+        bool keepsSerial;
     } rows[] = {
-        {"factory image", "", DefaultImage("FTEMU001", {0x8C, 0xD8})},
-        {"erased", "eeprom=blank", DefaultImage()},
-        {"all zeros", "eeprom=zeros", DefaultImage()},
-        {"halves differ", "eeprom=halves", DefaultImage()},
+        {"factory image", "", true},
+        {"erased", "eeprom=blank", false},
+        {"all zeros", "eeprom=zeros", false},
+        {"halves differ", "eeprom=halves", false},
     };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.name);
-        ConnectChip("", row.chip);
-        board::WriteDefaultEeData();
-        EXPECT_TRUE(messages.empty());
-        EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
-        ExpectImage(emulator.Eeprom(), row.image);
+    for (const ChipLayout& layout : Layouts()) {
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string(layout.chip.name) + ": " + row.name);
+            ConnectChip("", WithOptions(layout.chip, row.chip));
+            board::WriteDefaultEeData();
+            EXPECT_TRUE(messages.empty());
+            EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
+            ExpectImage(emulator.Eeprom(), row.keepsSerial ? KeepingSerial(layout.image, "FTEMU001",
+                                                                           layout.checksumKeepingSerial)
+                                                           : layout.image);
+        }
     }
 }
 
 TEST_F(EmulatedEeprom, EachFieldOfTheRecordLandsInItsByte) {
     // The default record with one field changed, and the bytes that change
-    // with it (the checksum aside). Fields the dual-channel chip has no place
-    // for change nothing.
+    // with it (the checksum aside), on the FT2232H where they differ. Fields
+    // the dual-channel chips have no place for change nothing.
     using Change = std::function<void(FT_PROGRAM_DATA&)>;
+    using Changes = std::vector<std::pair<std::size_t, std::uint8_t>>;
     const struct {
         const char* name;
         Change change;
-        std::vector<std::pair<std::size_t, std::uint8_t>> bytes;
+        Changes bytes;
+        std::optional<Changes> onFt2232h = std::nullopt;
     } rows[] = {
         {"VendorId", [](FT_PROGRAM_DATA& r) { r.VendorId = 0x1234; }, {{0x02, 0x34}, {0x03, 0x12}}},
         {"ProductId", [](FT_PROGRAM_DATA& r) { r.ProductId = 0x6001; }, {{0x04, 0x01}}},
         {"MaxPower", [](FT_PROGRAM_DATA& r) { r.MaxPower = 100; }, {{0x09, 50}}},
-        {"PnP off", [](FT_PROGRAM_DATA& r) { r.PnP = 0; }, {{0xCE, 0x01}}},
+        {"PnP off", [](FT_PROGRAM_DATA& r) { r.PnP = 0; }, {{0xCE, 0x01}}, Changes{{0xD2, 0x01}}},
         {"SelfPowered", [](FT_PROGRAM_DATA& r) { r.SelfPowered = 1; }, {{0x08, 0xE0}}},
         {"RemoteWakeup off", [](FT_PROGRAM_DATA& r) { r.RemoteWakeup = 0; }, {{0x08, 0x80}}},
         {"IsoInA", [](FT_PROGRAM_DATA& r) { r.IsoInA = 1; }, {{0x0A, 0x09}}},
@@ -161,10 +219,10 @@ TEST_F(EmulatedEeprom, EachFieldOfTheRecordLandsInItsByte) {
         {"SerNumEnable5 off", [](FT_PROGRAM_DATA& r) { r.SerNumEnable5 = 0; }, {{0x0A, 0x00}}},
         {"USBVersionEnable5 with USBVersion5 1.10",
          [](FT_PROGRAM_DATA& r) { r.USBVersionEnable5 = 1; r.USBVersion5 = 0x0110; },
-         {{0x0A, 0x18}, {0x0C, 0x10}, {0x0D, 0x01}}},
+         {{0x0A, 0x18}, {0x0C, 0x10}, {0x0D, 0x01}}, Changes{}},
         {"USBVersion5 without USBVersionEnable5", [](FT_PROGRAM_DATA& r) { r.USBVersion5 = 0x0110; }, {}},
-        {"AIsHighCurrent", [](FT_PROGRAM_DATA& r) { r.AIsHighCurrent = 1; }, {{0x00, 0x11}}},
-        {"BIsHighCurrent", [](FT_PROGRAM_DATA& r) { r.BIsHighCurrent = 1; }, {{0x01, 0x11}}},
+        {"AIsHighCurrent", [](FT_PROGRAM_DATA& r) { r.AIsHighCurrent = 1; }, {{0x00, 0x11}}, Changes{}},
+        {"BIsHighCurrent", [](FT_PROGRAM_DATA& r) { r.BIsHighCurrent = 1; }, {{0x01, 0x11}}, Changes{}},
         {"IFAIsFifo off: UART", [](FT_PROGRAM_DATA& r) { r.IFAIsFifo = 0; }, {{0x00, 0x00}}},
         {"IFAIsFifoTar: CPU FIFO", [](FT_PROGRAM_DATA& r) { r.IFAIsFifo = 0; r.IFAIsFifoTar = 1; }, {{0x00, 0x04}}},
         {"IFAIsFastSer: fast opto serial",
@@ -184,79 +242,113 @@ TEST_F(EmulatedEeprom, EachFieldOfTheRecordLandsInItsByte) {
         {"Rev5 off", [](FT_PROGRAM_DATA& r) { r.Rev5 = 0; }, {}},
         {"ManufacturerId", [](FT_PROGRAM_DATA& r) { r.ManufacturerId = "ZZ"; }, {}},
     };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.name);
-        ConnectChip();
-        FT_PROGRAM_DATA record = board::DefaultEeConfig();
-        row.change(record);
-        ASSERT_EQ(FT_EE_Program(board::deviceHandle, &record), FT_OK) << ::testing::PrintToString(errors);
-        Bytes expected = Expand(DefaultImage());
-        for (const auto& [at, value] : row.bytes) expected[at] = value;
-        const Bytes image = emulator.Eeprom();
-        EXPECT_EQ(Bytes(image.begin(), image.begin() + kChecksumOffset),
-                  Bytes(expected.begin(), expected.begin() + kChecksumOffset));
+    for (const ChipLayout& layout : Layouts()) {
+        const bool ft2232h = &layout != &Layouts().front();
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string(layout.chip.name) + ": " + row.name);
+            ConnectChip("", layout.chip.options);
+            FT_PROGRAM_DATA record = board::DefaultEeConfig();
+            row.change(record);
+            ASSERT_EQ(FT_EE_Program(board::deviceHandle, &record), FT_OK) << ::testing::PrintToString(errors);
+            Bytes expected = Expand(layout.image);
+            for (const auto& [at, value] : ft2232h && row.onFt2232h ? *row.onFt2232h : row.bytes) expected[at] = value;
+            const Bytes image = emulator.Eeprom();
+            EXPECT_EQ(Bytes(image.begin(), image.begin() + kChecksumOffset),
+                      Bytes(expected.begin(), expected.begin() + kChecksumOffset));
+        }
     }
 }
 
 TEST_F(EmulatedEeprom, DefaultRecordDecodesAsTheBoardsDualFifoConfiguration) {
-    ConnectChip();
-    board::WriteDefaultEeData();
-    EXPECT_TRUE(messages.empty());
-    EXPECT_TRUE(errors.empty());
+    for (const ChipLayout& layout : Layouts()) {
+        SCOPED_TRACE(layout.chip.name);
+        ConnectChip("", layout.chip.options);
+        board::WriteDefaultEeData();
+        EXPECT_TRUE(messages.empty());
+        EXPECT_TRUE(errors.empty());
 
-    const DecodedEeprom eeprom = ReadBackAndDecode();
-    EXPECT_EQ(eeprom.status, 0) << "checksum";
-    EXPECT_EQ(eeprom.manufacturer, "Torvane Design");
-    EXPECT_EQ(eeprom.product, "Torvane-2C");
-    EXPECT_EQ(eeprom.serial, "FTEMU001") << "the chip's serial number is kept";
-    const std::map<ftdi_eeprom_value, int> expected = {
-        {VENDOR_ID, 0x0403},
-        {PRODUCT_ID, 0x6010},
-        {RELEASE_NUMBER, 0x0500},
-        {MAX_POWER, 490},
-        {SELF_POWERED, 0},
-        {REMOTE_WAKEUP, 1},
-        {IN_IS_ISOCHRONOUS, 0},
-        {OUT_IS_ISOCHRONOUS, 0},
-        {SUSPEND_PULL_DOWNS, 0},
-        {USE_SERIAL, 1},
-        {USE_USB_VERSION, 0},
-        {USB_VERSION, 0x0200},
-        {HIGH_CURRENT_A, 0},
-        {HIGH_CURRENT_B, 0},
-        {CHANNEL_A_TYPE, CHANNEL_IS_FIFO},
-        {CHANNEL_B_TYPE, CHANNEL_IS_FIFO},
-        {CHANNEL_A_DRIVER, 0},
-        {CHANNEL_B_DRIVER, 0},
-        {CHIP_TYPE, 0x56},
-    };
-    for (const auto& [name, value] : expected) EXPECT_EQ(eeprom.values.at(name), value) << "libftdi value " << name;
+        const DecodedEeprom eeprom = ReadBackAndDecode();
+        EXPECT_EQ(eeprom.status, 0) << "checksum";
+        EXPECT_EQ(eeprom.manufacturer, "Torvane Design");
+        EXPECT_EQ(eeprom.product, "Torvane-2C");
+        EXPECT_EQ(eeprom.serial, "FTEMU001") << "the chip's serial number is kept";
+        const std::map<ftdi_eeprom_value, int> expected = {
+            {VENDOR_ID, 0x0403},
+            {PRODUCT_ID, 0x6010},
+            {RELEASE_NUMBER, layout.release},
+            {MAX_POWER, 490},
+            {SELF_POWERED, 0},
+            {REMOTE_WAKEUP, 1},
+            {IN_IS_ISOCHRONOUS, 0},
+            {OUT_IS_ISOCHRONOUS, 0},
+            {SUSPEND_PULL_DOWNS, 0},
+            {USE_SERIAL, 1},
+            {USE_USB_VERSION, 0},
+            {USB_VERSION, layout.usbVersion},
+            {HIGH_CURRENT_A, 0},
+            {HIGH_CURRENT_B, 0},
+            {CHANNEL_A_TYPE, CHANNEL_IS_FIFO},
+            {CHANNEL_B_TYPE, CHANNEL_IS_FIFO},
+            {CHANNEL_A_DRIVER, 0},
+            {CHANNEL_B_DRIVER, 0},
+            {CHIP_TYPE, 0x56},
+        };
+        for (const auto& [name, value] : expected) {
+            EXPECT_EQ(eeprom.values.at(name), value) << "libftdi value " << name;
+        }
+    }
 }
 
 TEST_F(EmulatedEeprom, KeepsTheEepromTypeAndTheLatencyTimer) {
     // A blank EEPROM holds no type byte: it has to be probed. The latency
     // timer comes back to what it was, not to the chip's default.
     const struct {
+        const char* name;
         const char* chip;
         int latency;
-    } cases[] = {{"", 16}, {"eeprom=blank", 16}, {"latency=2", 2}};
-    for (const auto& c : cases) {
-        ConnectChip("", c.chip);
-        board::WriteDefaultEeData();
-        EXPECT_TRUE(messages.empty()) << c.chip;
-        EXPECT_EQ(emulator.Eeprom().at(kEepromTypeOffset), 0x56) << c.chip;
-        EXPECT_EQ(emulator.State().latencyTimer[1], c.latency) << c.chip;
+    } cases[] = {{"factory image", "", 16}, {"erased", "eeprom=blank", 16}, {"latency timer at 2 ms", "latency=2", 2}};
+    for (const ChipLayout& layout : Layouts()) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(layout.chip.name) + ": " + c.name);
+            ConnectChip("", WithOptions(layout.chip, c.chip));
+            board::WriteDefaultEeData();
+            EXPECT_TRUE(messages.empty());
+            EXPECT_EQ(emulator.Eeprom().at(layout.typeAt), 0x56);
+            EXPECT_EQ(emulator.State().latencyTimer[1], c.latency);
+        }
     }
 }
 
 TEST_F(EmulatedEeprom, AWriteThatDoesNotStickIsAFailure) {
     // eeprom=refuse: the EEPROM ignores writes, as a write-protected one does.
-    ConnectChip("eeprom=refuse");
-    board::WriteDefaultEeData();
-    EXPECT_EQ(messages, std::vector<std::string>{"Error: Could not write the EEPROM"});
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("read back differs from what was written"), std::string::npos) << errors[0];
-    EXPECT_EQ(emulator.State().latencyTimer[1], 16);
+    for (const EmulatedChipType& chip : DualChannelChips()) {
+        SCOPED_TRACE(chip.name);
+        ConnectChip("eeprom=refuse", chip.options);
+        board::WriteDefaultEeData();
+        EXPECT_EQ(messages, std::vector<std::string>{"Error: Could not write the EEPROM"});
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find("read back differs from what was written"), std::string::npos) << errors[0];
+        EXPECT_EQ(emulator.State().latencyTimer[1], 16);
+    }
+}
+
+TEST_F(EmulatedEeprom, ChipShowsTheWrittenIdentityOnceReplugged) {
+    for (const EmulatedChipType& chip : DualChannelChips()) {
+        SCOPED_TRACE(chip.name);
+        ConnectChip("", chip.options);
+        const std::string factoryProduct = ftdi::MakeRealBackend()->ListDevices().at(1).description;
+        board::WriteDefaultEeData();
+        ASSERT_TRUE(messages.empty());
+        EXPECT_EQ(ftdi::MakeRealBackend()->ListDevices().at(1).description, factoryProduct)
+            << "the chip reads its EEPROM only at power-up";
+        emulator.Replug();
+        const std::vector<driver::DeviceInfo> after = ftdi::MakeRealBackend()->ListDevices();
+        ASSERT_EQ(after.size(), 2u);
+        for (const driver::DeviceInfo& device : after) {
+            EXPECT_EQ(device.description, "Torvane-2C") << device.index;
+            EXPECT_EQ(device.chip, chip.listedAs) << device.index;
+        }
+    }
 }
 
 TEST_F(EmulatedEeprom, AWriteProtectedPartIsRefusedNeverCutShort) {
@@ -272,26 +364,31 @@ TEST_F(EmulatedEeprom, AWriteProtectedPartIsRefusedNeverCutShort) {
         // would wrap the texts over the header.
         {"first quarters equal", "eeprom=quarters", "libftdi laid the image out for 64 bytes, but the 93C56 takes 256"},
     };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.name);
-        ConnectChip("eeprom=refuse", row.chip);
-        const Bytes before = emulator.Eeprom();
-        board::WriteDefaultEeData();
-        EXPECT_EQ(messages, std::vector<std::string>{"Error: Could not write the EEPROM"});
-        ASSERT_EQ(errors.size(), 1u);
-        EXPECT_NE(errors[0].find(row.why), std::string::npos) << errors[0];
-        EXPECT_EQ(emulator.Eeprom(), before);
+    for (const EmulatedChipType& chip : DualChannelChips()) {
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string(chip.name) + ": " + row.name);
+            ConnectChip("eeprom=refuse", WithOptions(chip, row.chip));
+            const Bytes before = emulator.Eeprom();
+            board::WriteDefaultEeData();
+            EXPECT_EQ(messages, std::vector<std::string>{"Error: Could not write the EEPROM"});
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_NE(errors[0].find(row.why), std::string::npos) << errors[0];
+            EXPECT_EQ(emulator.Eeprom(), before);
+        }
     }
 }
 
 TEST_F(EmulatedEeprom, ARecordTooLongForTheImageLeavesThePartAsItWas) {
-    ConnectChip();
-    const Bytes before = emulator.Eeprom();
-    FT_PROGRAM_DATA record = board::DefaultEeConfig();
-    record.Description = "A description far longer than the image has room for";
-    EXPECT_NE(FT_EE_Program(board::deviceHandle, &record), FT_OK);
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("building the image"), std::string::npos) << errors[0];
-    EXPECT_EQ(emulator.Eeprom(), before);
-    EXPECT_EQ(emulator.State().latencyTimer[1], 16);
+    for (const EmulatedChipType& chip : DualChannelChips()) {
+        SCOPED_TRACE(chip.name);
+        ConnectChip("", chip.options);
+        const Bytes before = emulator.Eeprom();
+        FT_PROGRAM_DATA record = board::DefaultEeConfig();
+        record.Description = "A description far longer than the image has room for";
+        EXPECT_NE(FT_EE_Program(board::deviceHandle, &record), FT_OK);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find("building the image"), std::string::npos) << errors[0];
+        EXPECT_EQ(emulator.Eeprom(), before);
+        EXPECT_EQ(emulator.State().latencyTimer[1], 16);
+    }
 }

@@ -1,5 +1,6 @@
 #include "board/board_operations.h"
 #include "support/emulated_chip_fixture.h"
+#include "support/emulated_chip_types.h"
 
 #include <chrono>
 #include <memory>
@@ -17,23 +18,31 @@ bool Contains(const std::string& text, const std::string& part) { return text.fi
 using LibftdiBackend = EmulatedChipFixture;
 
 TEST_F(LibftdiBackend, OneChipIsTwoDevicesListedFromDescriptorsOnly) {
-    emulator.Plug();
-    const std::vector<driver::DeviceInfo> devices = ftdi::MakeRealBackend()->ListDevices();
-    ASSERT_EQ(devices.size(), 2u);
-    for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(devices[i].index, i);
-        EXPECT_EQ(devices[i].chip, "FT2232C/D");
-        EXPECT_EQ(devices[i].channel, 'A' + i);
-        EXPECT_EQ(devices[i].serialNumber, "FTEMU001");
-        EXPECT_EQ(devices[i].description, "Dual RS232");
+    // Each chip named as libftdi tells it, with its factory product text.
+    const struct {
+        EmulatedChipType chip;
+        const char* product;
+    } rows[] = {{DualChannelChips()[0], "Dual RS232"}, {DualChannelChips()[1], "Dual RS232-HS"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.chip.name);
+        emulator.Plug("", row.chip.options);
+        const std::vector<driver::DeviceInfo> devices = ftdi::MakeRealBackend()->ListDevices();
+        ASSERT_EQ(devices.size(), 2u);
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(devices[i].index, i);
+            EXPECT_EQ(devices[i].chip, row.chip.listedAs);
+            EXPECT_EQ(devices[i].channel, 'A' + i);
+            EXPECT_EQ(devices[i].serialNumber, "FTEMU001");
+            EXPECT_EQ(devices[i].description, row.product);
+        }
+        const QuillaneEmulatorState state = emulator.State();
+        EXPECT_EQ(state.openHandles, 0);
+        for (int channel = 0; channel < 2; ++channel) {
+            EXPECT_EQ(state.claimed[channel], 0) << channel;
+            EXPECT_EQ(state.kernelDriverBound[channel], 1) << channel;
+        }
+        EXPECT_TRUE(errors.empty());
     }
-    const QuillaneEmulatorState state = emulator.State();
-    EXPECT_EQ(state.openHandles, 0);
-    for (int channel = 0; channel < 2; ++channel) {
-        EXPECT_EQ(state.claimed[channel], 0) << channel;
-        EXPECT_EQ(state.kernelDriverBound[channel], 1) << channel;
-    }
-    EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(LibftdiBackend, ListingWithoutAccessStillCountsEveryChannel) {

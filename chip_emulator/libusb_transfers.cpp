@@ -1,0 +1,101 @@
+// libusb's transfers: control requests and bulk transfers answered by the
+// emulated chip, string descriptors read through the control pipe as libusb
+// reads them, and the asynchronous calls nobody here makes.
+
+#include "chip_emulator/libusb_api.h"
+#include "chip_emulator/usb_bus.h"
+
+#include <algorithm>
+
+namespace {
+
+chip_emulator::EmulatedChip& ChipOf(libusb_device_handle* handle) { return *handle->device->chip; }
+
+int GetStringDescriptor(libusb_device_handle* handle, uint8_t index, uint16_t language, unsigned char* data,
+                        int length) {
+    return ChipOf(handle).Control(LIBUSB_ENDPOINT_IN, LIBUSB_REQUEST_GET_DESCRIPTOR,
+                                  static_cast<uint16_t>(LIBUSB_DT_STRING << 8 | index), language, data,
+                                  static_cast<uint16_t>(length));
+}
+
+}  // namespace
+
+int libusb_control_transfer(libusb_device_handle* handle, uint8_t requestType, uint8_t request, uint16_t value,
+                            uint16_t index, unsigned char* data, uint16_t length, unsigned int timeout) {
+    ChipOf(handle).NoteControlTimeout(timeout);
+    return ChipOf(handle).Control(requestType, request, value, index, data, length);
+}
+
+// usbfs refuses a transfer to an endpoint the configuration lacks, or on an
+// interface it cannot claim for the caller; libusb reports both as I/O errors.
+int libusb_bulk_transfer(libusb_device_handle* handle, unsigned char endpoint, unsigned char* data, int length,
+                         int* transferred, unsigned int timeout) {
+    *transferred = 0;
+    chip_emulator::EmulatedChip& chip = ChipOf(handle);
+    if (!chip.Present()) return LIBUSB_ERROR_NO_DEVICE;
+    const int interface = chip_emulator::ChannelOfEndpoint(chip.Type(), endpoint);
+    if (interface < 0 || chip.Claims().ClaimForTransfer(interface, handle) != LIBUSB_SUCCESS)
+        return LIBUSB_ERROR_IO;
+    if ((endpoint & LIBUSB_ENDPOINT_IN) == 0) chip.NoteWriteTimeout(timeout);
+    const chip_emulator::BulkResult result = (endpoint & LIBUSB_ENDPOINT_IN) != 0
+                                                 ? chip.BulkIn(endpoint, data, length, timeout)
+                                                 : chip.BulkOut(endpoint, data, length, timeout);
+    *transferred = result.transferred;
+    return result.status;
+}
+
+// The chip has bulk endpoints only.
+int libusb_interrupt_transfer(libusb_device_handle* handle, unsigned char, unsigned char*, int, int* transferred,
+                              unsigned int) {
+    *transferred = 0;
+    return ChipOf(handle).Present() ? LIBUSB_ERROR_IO : LIBUSB_ERROR_NO_DEVICE;
+}
+
+int libusb_clear_halt(libusb_device_handle* handle, unsigned char endpoint) {
+    chip_emulator::EmulatedChip& chip = ChipOf(handle);
+    if (!chip.Present()) return LIBUSB_ERROR_NO_DEVICE;
+    if (chip_emulator::ChannelOfEndpoint(chip.Type(), endpoint) < 0) return LIBUSB_ERROR_NOT_FOUND;
+    const int done = chip.Control(LIBUSB_RECIPIENT_ENDPOINT, LIBUSB_REQUEST_CLEAR_FEATURE, 0, endpoint,
+                                            nullptr, 0);
+    return done < 0 ? done : LIBUSB_SUCCESS;
+}
+
+// As libusb does it: the first language the chip lists, then the text in
+// it, each UTF-16 character outside ASCII shown as '?'.
+int libusb_get_string_descriptor_ascii(libusb_device_handle* handle, uint8_t index, unsigned char* data,
+                                       int length) {
+    if (index == 0 || length <= 0) return LIBUSB_ERROR_INVALID_PARAM;
+    unsigned char buffer[255];
+    int got = GetStringDescriptor(handle, 0, 0, buffer, sizeof buffer);
+    if (got < 0) return got;
+    if (got < 4) return LIBUSB_ERROR_IO;
+    const auto language = static_cast<uint16_t>(buffer[2] | buffer[3] << 8);
+    got = GetStringDescriptor(handle, index, language, buffer, sizeof buffer);
+    if (got < 0) return got;
+    if (buffer[1] != LIBUSB_DT_STRING || buffer[0] > got) return LIBUSB_ERROR_IO;
+    int count = 0;
+    for (int at = 2; at + 1 < buffer[0] && count < length - 1; at += 2) {
+        data[count++] = buffer[at + 1] != 0 || (buffer[at] & 0x80) != 0 ? '?' : buffer[at];
+    }
+    data[count] = '\0';
+    return count;
+}
+
+// libftdi's asynchronous calls use these; quillane makes none, so the
+// emulator offers no asynchronous transfers (they only must not reach the
+// real libusb).
+libusb_transfer* libusb_alloc_transfer(int) { return nullptr; }
+
+void libusb_free_transfer(libusb_transfer*) {}
+
+int libusb_submit_transfer(libusb_transfer*) { return LIBUSB_ERROR_NOT_SUPPORTED; }
+
+int libusb_cancel_transfer(libusb_transfer*) { return LIBUSB_ERROR_NOT_FOUND; }
+
+int libusb_handle_events(libusb_context*) { return LIBUSB_ERROR_NOT_SUPPORTED; }
+
+int libusb_handle_events_timeout(libusb_context*, struct timeval*) { return LIBUSB_ERROR_NOT_SUPPORTED; }
+
+int libusb_handle_events_timeout_completed(libusb_context*, struct timeval*, int*) {
+    return LIBUSB_ERROR_NOT_SUPPORTED;
+}
