@@ -1,9 +1,14 @@
-// quillane-cli eeprom as a whole process on the simulated board: usage
+// quillane-cli eeprom as a whole process: on the simulated board, usage
 // errors, a device that does not open, a failed read, and what goes to
-// standard output and what to standard error.
+// standard output and what to standard error; over the emulated chip, whose
+// EEPROM a file keeps from one process to the next, a dry run, a write with
+// its backup and the restore of that backup.
 
+#include "eeprom/image_file.h"
 #include "support/child_process.h"
 #include "support/scoped_state_home.h"
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -57,4 +62,47 @@ TEST(QuillaneCliEeprom, StatusesAndStreams) {
         if (row.inErr.empty()) EXPECT_EQ(run.err, "");
         else EXPECT_TRUE(Contains(run.err, row.inErr)) << row.inErr << "\nin:\n" << run.err;
     }
+}
+
+TEST(QuillaneCliEeprom, OverTheEmulatedChipAWriteIsBackedUpAndTheBackupRestoresIt) {
+    const ScopedStateHome home;
+    const std::string eepromFile = (home.Root() / "chip.eeprom").string();
+    const std::map<std::string, std::string> environment = {{"LD_PRELOAD", QUILLANE_EMULATOR_PRELOAD},
+                                                            {"QUILLANE_EMULATED_EEPROM", eepromFile},
+                                                            {"QUILLANE_EMULATED_CHIPS", ""},
+                                                            {"QUILLANE_EMULATED_CHIP", ""},
+                                                            {"QUILLANE_EMULATED_BOARD", ""},
+                                                            {"XDG_STATE_HOME", home.Root().string()}};
+    const auto cli = [&](std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), "eeprom");
+        return RunProcess(QUILLANE_CLI, arguments, environment);
+    };
+    const auto saved = [&](const char* name) {
+        const std::string file = (home.Root() / name).string();
+        EXPECT_EQ(cli({"save", file}).status, 0) << name;
+        return *eeprom::LoadImageFile(file);
+    };
+    const eeprom::Image factory = saved("factory.bin");
+
+    const ProcessResult dryRun = cli({"write-default", "--dry-run"});
+    EXPECT_EQ(dryRun.status, 0) << dryRun.err;
+    EXPECT_TRUE(Contains(dryRun.out, "Description: \"Dual RS232\" -> \"Torvane-2C\"\n")) << dryRun.out;
+    EXPECT_EQ(saved("after-dry-run.bin"), factory);
+    EXPECT_TRUE(home.Backups().empty());
+
+    const ProcessResult written = cli({"write-default"});
+    EXPECT_EQ(written.status, 0) << written.err;
+    ASSERT_EQ(home.Backups().size(), 1u);
+    const std::filesystem::path backup = home.Backups()[0];
+    struct stat status {};
+    ASSERT_EQ(::stat(backup.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+    EXPECT_EQ(*eeprom::LoadImageFile(backup), factory);
+    const ProcessResult shown = cli({"show", "--format=json"});
+    EXPECT_TRUE(Contains(shown.out, R"("Description":"Torvane-2C","SerialNumber":"FTEMU001")")) << shown.out;
+    EXPECT_EQ(cli({"diff"}).status, 0);
+
+    const ProcessResult restored = cli({"restore", backup.string()});
+    EXPECT_EQ(restored.status, 0) << restored.err;
+    EXPECT_EQ(saved("restored.bin"), factory);
 }
