@@ -48,6 +48,7 @@ int VerifyRecord(const driver::EeRecord& planned, const std::string& deviceName)
 
 int WriteDefault(const EepromOptions& options, records::Format format, const std::string& deviceName) {
     const std::optional<eeprom::Image> current = ReadImageOrSay();
+    if (!current && options.dryRun) return kSomeFailed;
     if (!current && !options.noBackup) {
         PrintError("no backup can be made, so nothing was written (--no-backup writes without one)");
         return kSomeFailed;
