@@ -72,7 +72,7 @@ common::Result<std::string> OpenBoard(const DeviceChoice& choice) {
         board::OpenConnection();
         return resolved;
     }();
-    if (!device) return common::Failure(device.error() + "; check the cable, and quillane-cli --list-devices");
+    if (!device) return common::Failure(device.error() + "; quillane-cli --list-devices shows the list");
     if (board::deviceHandle != nullptr) return driver::DeviceName(*device);
     if (!reasons.empty()) return common::Failure(reasons.back());
     return common::Failure("cannot open " + driver::DeviceName(*device) + "; is another program using it?");

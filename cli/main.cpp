@@ -1,10 +1,15 @@
 // quillane-cli: the board's operations from scripts, with no display. Reads
-// its options, opens the board as they say and runs the command.
+// its options, opens the board as they say and runs the command. The main
+// command's options belong to the app itself; a family of commands (such
+// as one for the EEPROM) is a CLI11 subcommand of its own, given the device
+// and format options with AddDeviceOptions and AddFormatOption and run when
+// it was parsed; every command returns one of the exit statuses.
 
 #include "cli/device_options.h"
 #include "cli/eeprom_command.h"
 #include "cli/error_line.h"
 #include "cli/exit_status.h"
+#include "cli/help_format.h"
 #include "cli/list_devices_command.h"
 #include "cli/operations_command.h"
 #include "cli/output_format.h"
@@ -12,21 +17,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
-
-namespace cli {
-
-const char* const kExitStatusTable =
-    "Exit status:\n"
-    "  0  every operation succeeded; eeprom: done (diff: identical)\n"
-    "  1  at least one operation failed (the others still ran); --list-devices: some\n"
-    "     chip's descriptors could not be read; eeprom: failed or refused (diff: the\n"
-    "     images differ)\n"
-    "  2  usage: unknown option or operation, bad SPEC, selector or number, or a log\n"
-    "     file that cannot be opened (nothing was opened)\n"
-    "  3  the device could not be opened (one line on standard error says why; no\n"
-    "     operation ran)\n";
-
-}  // namespace cli
+#include <memory>
 
 int main(int argc, char** argv) {
     CLI::App app{
@@ -40,6 +31,7 @@ int main(int argc, char** argv) {
         "Runs the Torvane board's operations from scripts, one record per operation.\n"
         "Without --device it opens the board at driver device index 1.",
         "quillane-cli"};
+    app.formatter(std::make_shared<cli::HelpFormat>());
     app.footer(cli::kExitStatusTable);
     app.set_version_flag("--version", "quillane-cli " QUILLANE_VERSION);
 

@@ -37,9 +37,9 @@ void WaitForRound(driver::Clock::TimePoint first, int round, double interval) {
 void AddOperationsOptions(CLI::App& command, OperationsOptions& options) {
     std::vector<std::string> names;
     for (const records::Operation& operation : records::Operations()) names.emplace_back(operation.name);
-    command.add_option("operation", options.operations, "the operations, run in this order: " + records::OperationNames())
+    command.add_option("OPERATION", options.operations, "the operations, run in this order: " + records::OperationNames())
         ->check(CLI::IsMember(names))
-        ->option_text("OPERATION...");
+        ->option_text("...");
     command.add_option("--repeat", options.repeat, "run the round of operations N times (default 1)")
         ->check(CLI::PositiveNumber)
         ->option_text("N");
@@ -92,10 +92,12 @@ int RunOperations(const OperationsOptions& options, const DeviceOptions& device,
             const records::Record record =
                 records::RunRecorded(*records::FindOperation(operationName), *name);
             allSucceeded = allSucceeded && record.ok;
+            // The log first: whatever standard output shows is already on disk.
+            if (log) {
+                const common::Status written = log->Write(record);
+                if (!written) PrintError(written.error());
+            }
             Print(records::FormatRecord(record, format));
-            if (!log) continue;
-            const common::Status written = log->Write(record);
-            if (!written) PrintError(written.error());
         }
     }
     return allSucceeded ? kAllSucceeded : kSomeFailed;

@@ -1,9 +1,9 @@
 #include "dialog/control_factory.h"
 
+#include "dialog/edit_control.h"
 #include "dialog/mnemonic.h"
 
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
 
@@ -18,9 +18,7 @@ QWidget* CreatePushButton(const ControlTemplate& control, QWidget* parent) {
 
 // Bordered, one line, scrolling sideways as text is typed.
 QWidget* CreateEdit(const ControlTemplate& control, QWidget* parent) {
-    auto* edit = new QLineEdit(parent);
-    edit->setReadOnly((control.flags & kReadOnly) != 0);
-    return edit;
+    return new EditControl((control.flags & kReadOnly) != 0, parent);
 }
 
 QWidget* CreateStaticText(const ControlTemplate& control, QWidget* parent) {

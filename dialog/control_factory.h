@@ -8,7 +8,8 @@ class QWidget;
 namespace dialog {
 
 // Creates one control of a template, placed and named, as a child of
-// `parent`. Push buttons are QPushButton, edits QLineEdit, statics QLabel.
+// `parent`. Push buttons are QPushButton, edits EditControl (a
+// QLineEdit), statics QLabel.
 QWidget* CreateControl(const ControlTemplate& control, const DialogUnits& units, IconLoader loadIcon,
                        QWidget* parent);
 

@@ -12,7 +12,7 @@ namespace {
 
 constexpr std::size_t kColumns = 6;
 using Row = std::array<std::string, kColumns>;
-constexpr Row kHeader{"index", "chip", "channel", "serial", "port", "description"};
+const Row kHeader{"index", "chip", "channel", "serial", "port", "description"};
 
 Row Cells(const driver::DeviceInfo& device) {
     return {std::to_string(device.index), driver::PrintableText(device.chip), std::string(1, device.channel),

@@ -3,9 +3,6 @@
 #include "res/icons.h"
 #include "res/resource_ids.h"
 
-#include <stdexcept>
-#include <string>
-
 namespace res {
 namespace {
 
@@ -82,10 +79,14 @@ const DialogTemplate& AboutBox() {
 
 }  // namespace
 
-const dialog::DialogTemplate& LoadDialogTemplate(int id) {
-    if (id == IDD_MAIN_PANEL) return MainPanel();
-    if (id == IDD_ABOUTBOX) return AboutBox();
-    throw std::out_of_range("no dialog template " + std::to_string(id));
+// A new DialogId without its case here is a warning, and so an error in the
+// build that runs the tests.
+const dialog::DialogTemplate& LoadDialogTemplate(DialogId id) {
+    switch (id) {
+        case IDD_MAIN_PANEL: return MainPanel();
+        case IDD_ABOUTBOX: break;
+    }
+    return AboutBox();
 }
 
 }  // namespace res

@@ -1,10 +1,11 @@
 #pragma once
 
 #include "dialog/dialog_template.h"
+#include "res/resource_ids.h"
 
 namespace res {
 
-// The dialog template with this number (IDD_MAIN_PANEL or IDD_ABOUTBOX).
-const dialog::DialogTemplate& LoadDialogTemplate(int id);
+// The dialog template with this number; every number has one.
+const dialog::DialogTemplate& LoadDialogTemplate(DialogId id);
 
 }  // namespace res

@@ -3,9 +3,10 @@
 
 namespace res {
 
-inline constexpr int IDD_ABOUTBOX = 100;
+// The dialog templates there are: a number outside them cannot be asked for.
+enum DialogId : int { IDD_ABOUTBOX = 100, IDD_MAIN_PANEL = 102 };
+
 inline constexpr int IDS_ABOUTBOX = 101;
-inline constexpr int IDD_MAIN_PANEL = 102;
 inline constexpr int IDR_MAINFRAME = 128;
 
 // System-menu command of the About box; the low four bits stay clear, as

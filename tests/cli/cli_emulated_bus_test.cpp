@@ -101,12 +101,13 @@ TEST(QuillaneCliOnEmulatedBus, ListWithoutAccessExitsOneWithAHint) {
     EXPECT_TRUE(Contains(run.err, "install the udev rule")) << run.err;
 }
 
-// The first process holds BOARD01:B from its first record to its last.
+// The first process holds BOARD01:B from its first record to its last, two
+// seconds later: time enough for the others even on a loaded machine.
 TEST(QuillaneCliOnEmulatedBus, TwoProcessesAtOnce) {
     const ClaimsFolder claims;
     Environment bus = Bus("ft2232d:BOARD01,ft2232d:BOARD02");
     bus["QUILLANE_EMULATED_CLAIMS"] = claims.Path();
-    ChildProcess first(QUILLANE_CLI, {"--device=BOARD01:B", "--repeat=10", "--interval=0.05", "read-temp"}, bus);
+    ChildProcess first(QUILLANE_CLI, {"--device=BOARD01:B", "--repeat=40", "--interval=0.05", "read-temp"}, bus);
     ASSERT_TRUE(Contains(first.ReadLine(), "read-temp"));
 
     const ProcessResult otherBoard = RunProcess(QUILLANE_CLI, {"--device=BOARD02:B", "read-temp"}, bus);

@@ -55,6 +55,19 @@ TEST(QuillaneCliRecords, LogRowsSurviveAcrossRunsUnderOneHeader) {
         << text;
 }
 
+// Every row already written is on disk when the process is killed.
+TEST(QuillaneCliRecords, AKilledRunKeepsTheRowsItWrote) {
+    const TemporaryFile log("quillane-cli-killed.csv");
+    ChildProcess run(QUILLANE_CLI, {"--simulate", "--log=" + log.Path(), "--repeat=1000", "--interval=0.05", "e0-high"});
+    ASSERT_NE(run.ReadLine().find("e0-high"), std::string::npos);
+    ASSERT_NE(run.ReadLine().find("e0-high"), std::string::npos);
+    run.Kill();
+    EXPECT_EQ(run.Wait().status, -1);
+    const std::string text = log.Text();
+    EXPECT_GE(Count(text, ",SIM0001:B,e0-high,true,"), 2u) << text;
+    EXPECT_EQ(text.substr(text.size() - 2), "\r\n") << "no row cut short";
+}
+
 TEST(QuillaneCliRecords, TraceHoldsEachOperationsFrameBytes) {
     const TemporaryFile trace("quillane-cli-trace");
     const ProcessResult run = RunProcess(QUILLANE_CLI, {"--simulate", "--trace=" + trace.Path(), "read-temp", "e0-high"});

@@ -1,7 +1,8 @@
 // Our dialog layer: the integer rule, dialog units, names taken from the
-// executable, centring and the real message box.
+// executable, centring, how edits are drawn and the real message box.
 
 #include "dialog/centring.h"
+#include "dialog/control_factory.h"
 #include "dialog/dialog_units.h"
 #include "dialog/integer_field.h"
 #include "dialog/message_box.h"
@@ -9,6 +10,7 @@
 #include "support/modal_answer.h"
 
 #include <QFontMetricsF>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QtTest>
@@ -92,6 +94,38 @@ private slots:
         QFETCH(QRect, over);
         QFETCH(QPoint, expected);
         QCOMPARE(dialog::CentredPosition(QSize(200, 100), over, QRect(0, 0, 800, 600)), expected);
+    }
+
+    // Read-only edits on the dialog face, edits one can type into on the
+    // text background, both inside a 1-pixel border.
+    void editBackground_data() {
+        QTest::addColumn<unsigned>("flags");
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<int>("role");
+        QTest::newRow("read-only") << unsigned{dialog::kReadOnly} << true << int{QPalette::Window};
+        QTest::newRow("editable") << 0u << false << int{QPalette::Base};
+    }
+    void editBackground() {
+        QFETCH(unsigned, flags);
+        QFETCH(bool, readOnly);
+        QFETCH(int, role);
+        QWidget dialogWindow;
+        QVERIFY(dialogWindow.palette().color(QPalette::Window) != dialogWindow.palette().color(QPalette::Base));
+        const dialog::ControlTemplate control{.id = 1025, .kind = dialog::ControlKind::Edit,
+                                              .rect = {0, 0, 40, 14}, .flags = flags | dialog::kTabStop};
+        auto* edit = qobject_cast<QLineEdit*>(
+            dialog::CreateControl(control, dialog::DialogUnits(6.0, 12), nullptr, &dialogWindow));
+        QVERIFY(edit != nullptr);
+        QCOMPARE(edit->isReadOnly(), readOnly);
+        edit->setText(QStringLiteral("42"));
+
+        const QImage drawn = edit->grab().toImage();
+        const QRgb background = dialogWindow.palette().color(static_cast<QPalette::ColorRole>(role)).rgb();
+        const QRgb border = dialogWindow.palette().color(QPalette::Dark).rgb();
+        QCOMPARE(drawn.pixel(drawn.width() - 3, 2), background);
+        QCOMPARE(drawn.pixel(1, drawn.height() / 2), background);
+        QCOMPARE(drawn.pixel(0, drawn.height() / 2), border);
+        QCOMPARE(drawn.pixel(drawn.width() - 1, 1), border);
     }
 
     void messageBoxIsAModalWarningWithOkCaptionedWithTheTitle() {

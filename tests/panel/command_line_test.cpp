@@ -206,6 +206,23 @@ private slots:
                  qPrintable(run.out));
     }
 
+    void traceWrapsTheInstalledBackend() {
+        const Run run = Quillane({QStringLiteral("--simulate"), QStringLiteral("--trace=-"), QStringLiteral("--list-devices")});
+        QCOMPARE(run.status, 0);
+        QVERIFY2(run.err.contains(QStringLiteral(" open ListDevices(found 2) -> 0\n")), qPrintable(run.err));
+    }
+
+    // Over the emulated chip, which cannot be opened to read its strings.
+    void listWithoutAccessExitsOneWithAHint() {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(QUILLANE_EMULATOR_PRELOAD));
+        environment.insert(QStringLiteral("QUILLANE_EMULATED_CHIP"), QStringLiteral("open=denied"));
+        const Run run = Quillane({QStringLiteral("--list-devices")}, environment);
+        QCOMPARE(run.status, 1);
+        QVERIFY2(run.out.contains(QStringLiteral("<- quillane opens this one")), qPrintable(run.out));
+        QVERIFY2(run.err.contains(QStringLiteral("install the udev rule")), qPrintable(run.err));
+    }
+
     void listDevicesShowsTheSimulatedChip() {
         const Run run = Quillane({QStringLiteral("--simulate"), QStringLiteral("--list-devices")});
         QCOMPARE(run.status, 0);

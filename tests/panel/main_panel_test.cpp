@@ -1,5 +1,6 @@
 // The main panel against the simulated board: its handlers, field transfer,
-// system menu, About box, layout and names.
+// system menu, About box, layout, names, fitting read-outs and painting
+// when minimised.
 
 #include "dialog/dialog_units.h"
 #include "dialog/help_engine.h"
@@ -7,6 +8,7 @@
 #include "support/modal_answer.h"
 #include "panel/minimised_icon.h"
 #include "panel_harness.h"
+#include "board/reply_decoding.h"
 #include "res/dialog_templates.h"
 
 #include <QAccessible>
@@ -29,6 +31,62 @@ const QString kTimeout = QStringLiteral("Timeout occurred");
 const QString kEnterInteger = QStringLiteral("Please enter an integer.");
 
 QString Failure(int number) { return kNotResponding + QStringLiteral("(%1)").arg(number); }
+
+// What a decoder shows for every 16-bit reading in the reply's first two
+// bytes.
+template <std::size_t N>
+QStringList EveryReading(std::string (*decode)(const std::uint8_t (&)[N])) {
+    QStringList texts;
+    for (unsigned word = 0; word <= 0xFFFF; ++word) {
+        std::uint8_t reply[N] = {static_cast<std::uint8_t>(word & 0xFF), static_cast<std::uint8_t>(word >> 8)};
+        texts << QString::fromStdString(decode(reply));
+    }
+    return texts;
+}
+
+// Board IDs of six equal bytes, for every byte that shows as a character.
+QStringList SixOfEveryCharacter() {
+    QStringList texts;
+    for (unsigned byte = 1; byte <= 0xFF; ++byte) {
+        const auto b = static_cast<std::uint8_t>(byte);
+        const std::uint8_t reply[6] = {b, b, b, b, b, b};
+        const QString text = QString::fromStdString(board::DecodeBoardId(reply));
+        if (text.front().isPrint()) texts << text;
+    }
+    return texts;
+}
+
+QString Widest(const QLineEdit& edit, const QStringList& texts) {
+    QString widest;
+    for (const QString& text : texts) {
+        if (edit.fontMetrics().horizontalAdvance(text) > edit.fontMetrics().horizontalAdvance(widest)) widest = text;
+    }
+    return widest;
+}
+
+// Where the edit draws its cursor: after painting, which is when it decides
+// how far to scroll its text.
+int CursorX(QLineEdit& edit, int position) {
+    edit.setCursorPosition(position);
+    edit.grab();
+    return edit.inputMethodQuery(Qt::ImCursorRectangle).toRect().x();
+}
+
+// The whole text shows when putting the cursor at its end scrolls nothing.
+bool ShowsWhole(QLineEdit& edit, const QString& text) {
+    edit.setText(text);
+    const int start = CursorX(edit, 0);
+    const int end = CursorX(edit, static_cast<int>(text.size()));
+    return end - start == edit.fontMetrics().horizontalAdvance(text) && end < edit.width();
+}
+
+// The panel's client area drawn without its controls.
+QImage Background(QWidget& panel) {
+    QImage image(panel.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    panel.render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    return image;
+}
 
 // Remembers the text an edit had each time it was painted.
 class PaintWatch : public QObject {
@@ -485,6 +543,50 @@ private slots:
             }
             QVERIFY(colours.size() <= 16);
         }
+    }
+
+    void readoutsShowTheirWidestText_data() {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("Board ID, six wide letters") << IDC_BOARD_ID << QStringList{QStringLiteral("WWWWWW")};
+        QTest::newRow("Board ID, six of every character") << IDC_BOARD_ID << SixOfEveryCharacter();
+        QTest::newRow("A/D Ch5, every reading") << IDC_AD_CH5 << EveryReading(board::DecodeAdVolts);
+        QTest::newRow("Temperature, every sensor word") << IDC_TEMPERATURE << EveryReading(board::DecodeTemperature);
+        QTest::newRow("Convert A0, largest byte") << IDC_CONVERT_A0_VALUE << QStringList{QStringLiteral("255")};
+        // Read A0 writes a byte; longer typed numbers scroll, as typing does.
+        QTest::newRow("A0, largest byte") << IDC_A0_VALUE << QStringList{QStringLiteral("255")};
+    }
+    void readoutsShowTheirWidestText() {
+        QFETCH(int, id);
+        QFETCH(QStringList, texts);
+        PanelHarness harness;
+        harness.Open();
+        QLineEdit& edit = *harness.Edit(id);
+        const QString widest = Widest(edit, texts);
+        QVERIFY2(ShowsWhole(edit, widest), qPrintable(QStringLiteral("%1 (%2 px) in %3 px")
+                                                           .arg(widest)
+                                                           .arg(edit.fontMetrics().horizontalAdvance(widest))
+                                                           .arg(edit.width())));
+    }
+
+    void paintingDrawsTheIconOnlyWhenMinimised_data() {
+        QTest::addColumn<bool>("minimised");
+        QTest::newRow("shown normally") << false;
+        QTest::newRow("minimised") << true;
+    }
+    void paintingDrawsTheIconOnlyWhenMinimised() {
+        QFETCH(bool, minimised);
+        PanelHarness harness;
+        panel::CMainPanel& panel = harness.Open();
+        if (minimised) panel.setWindowState(Qt::WindowMinimized);
+        const QImage painted = Background(panel);
+
+        QImage expected(panel.size(), QImage::Format_ARGB32_Premultiplied);
+        expected.fill(panel.palette().window().color());
+        const QSize icon(32, 32);
+        const QPoint at((panel.width() - icon.width() + 1) / 2, (panel.height() - icon.height() + 1) / 2);
+        if (minimised) QPainter(&expected).drawPixmap(at, panel.QueryDragIcon()->pixmap(icon));
+        QCOMPARE(painted, expected);
     }
 
     void minimisedIconIsCentredTruncatingTowardsZero_data() {

@@ -3,6 +3,7 @@
 // collects its exit status, standard output and standard error, for tests
 // where the status or the split between the two streams is what counts.
 
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,7 +16,7 @@
 extern char** environ;
 
 struct ProcessResult {
-    int status = -1;
+    int status = -1;  // -1: killed by a signal
     std::string out;
     std::string err;
 };
@@ -64,12 +65,18 @@ public:
         return line;
     }
 
+    // As a test station's watchdog would: no chance to clean up.
+    void Kill() {
+        if (pid_ > 0) ::kill(pid_, SIGKILL);
+    }
+
     const ProcessResult& Wait() {
         if (out_ == nullptr) return result_;
         result_.out += ReadAll(out_);
         result_.err += ReadAll(err_);
         int status = 0;
         if (pid_ > 0 && waitpid(pid_, &status, 0) == pid_ && WIFEXITED(status)) result_.status = WEXITSTATUS(status);
+        pid_ = -1;
         out_ = err_ = nullptr;
         return result_;
     }
