@@ -1,7 +1,12 @@
 #include "board/default_ee_data.h"
 
 #include "board/connection.h"
+#include "driver/device_selector.h"
 #include "board/operator_message.h"
+#include "eeprom/chip_eeprom.h"
+#include "eeprom/notice.h"
+#include "eeprom/pre_write_backup.h"
+#include "eeprom/serial_keeping.h"
 
 namespace board {
 
@@ -49,8 +54,29 @@ FT_PROGRAM_DATA DefaultEeConfig() {
     return data;
 }
 
+driver::EeRecord DefaultEeRecordFor(const eeprom::Image* current) {
+    driver::EeRecord record = driver::CopyRecord(DefaultEeConfig());
+    if (current != nullptr) record.serialNumber = eeprom::SerialNumberToWrite(DefaultEeConfig(), *current);
+    return record;
+}
+
+std::string UnnamedChipBackupName() {
+    driver::DriverBackend* backend = driver::InstalledBackend();
+    if (backend == nullptr) return "unknown-device";
+    const common::Result<driver::DeviceInfo> device = driver::Resolve(backend->ListDevices(), ChosenDevice());
+    if (!device || device->portPath.empty()) return "unknown-device";
+    return "usb-" + device->portPath;
+}
+
+// The button writes whatever happens before; only the notice tells when no
+// backup could be made.
 void WriteDefaultEeData() {
-    const FT_PROGRAM_DATA data = DefaultEeConfig();
+    const common::Result<eeprom::Image> current = eeprom::ReadChipImage(deviceHandle);
+    const common::Status backup =
+        current ? eeprom::BackUpImage(*current, UnnamedChipBackupName) : common::Failure(current.error());
+    if (!backup) eeprom::Notice(backup.error() + "; no backup was made before writing the EEPROM");
+    const driver::EeRecord record = DefaultEeRecordFor(current ? &*current : nullptr);
+    const FT_PROGRAM_DATA data = record.Data();
     if (FT_EE_Program(deviceHandle, &data) != FT_OK) ShowMessage("Error: Could not write the EEPROM");
 }
 

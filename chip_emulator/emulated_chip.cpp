@@ -223,6 +223,7 @@ int EmulatedChip::VendorOut(std::uint8_t request, std::uint16_t value, std::uint
 
 int EmulatedChip::VendorIn(std::uint8_t request, std::uint16_t index, std::uint8_t* data, std::uint16_t length) {
     if (request == kReadEeprom) {
+        if (board_.Settings().unreadableEeprom) return LIBUSB_ERROR_PIPE;
         const std::uint16_t word = eeprom_->Words()[index % kEepromWords];
         return SendStatus(word, data, length);
     }

@@ -6,6 +6,7 @@
 // it was parsed; every command returns one of the exit statuses.
 
 #include "cli/device_options.h"
+#include "cli/eeprom_command.h"
 #include "cli/error_line.h"
 #include "cli/exit_status.h"
 #include "cli/help_format.h"
@@ -23,6 +24,8 @@ int main(int argc, char** argv) {
         "quillane-cli [--device=SEL] [--simulate[=SPEC]] [--format=text|json|csv]\n"
         "             [--repeat=N] [--interval=SECONDS] [--log=FILE] [--trace=FILE] OPERATION...\n"
         "quillane-cli --list-devices [--device=SEL] [--simulate[=SPEC]] [--format=text|json|csv]\n"
+        "quillane-cli eeprom show [FILE] | save FILE [--force] | diff [FILE]\n"
+        "             | write-default [--dry-run] [--no-backup] | restore FILE [--no-backup]\n"
         "quillane-cli --help | --version\n"
         "\n"
         "Runs the Torvane board's operations from scripts, one record per operation.\n"
@@ -40,6 +43,8 @@ int main(int argc, char** argv) {
     cli::AddFormatOption(app, format);
     cli::AddOperationsOptions(app, operations);
     app.add_flag("--list-devices", listDevices, "list the devices the driver sees and exit");
+    cli::EepromOptions eeprom;
+    const CLI::App* eepromCommand = cli::AddEepromCommand(app, eeprom);
 
     try {
         app.parse(argc, argv);
@@ -54,5 +59,6 @@ int main(int argc, char** argv) {
         return cli::kUsage;
     }
     if (listDevices) return cli::ListDevices(device, format);
+    if (eepromCommand->parsed()) return cli::RunEeprom(eeprom, device, format);
     return cli::RunOperations(operations, device, format);
 }

@@ -1,10 +1,14 @@
 #pragma once
 // What a driver backend provides: the seven operations on its own handles,
-// plus the device list. A backend hands out opaque handles; a null or unknown
-// handle gets a non-zero status and nothing is touched.
+// the EEPROM reads and the image write, plus the device list. A backend hands
+// out opaque handles; a null or unknown handle gets a non-zero status and
+// nothing is touched.
 
 #include "common/scoped_hook.h"
+#include "driver/ee_record.h"
 #include "driver/ft_driver.h"
+
+#include <cstdint>
 
 #include <memory>
 #include <string>
@@ -41,6 +45,12 @@ public:
     virtual FT_STATUS Read(FT_HANDLE handle, void* buffer, DWORD wanted, DWORD* bytesRead) = 0;
     virtual FT_STATUS Write(FT_HANDLE handle, const void* buffer, DWORD count, DWORD* bytesWritten) = 0;
     virtual FT_STATUS EeProgram(FT_HANDLE handle, const FT_PROGRAM_DATA& data) = 0;
+
+    // The EEPROM image as the chip holds it (128 or 256 bytes), that image
+    // decoded, and an image written whole and verified by reading it back.
+    virtual FT_STATUS EeReadImage(FT_HANDLE handle, std::vector<std::uint8_t>& image) = 0;
+    virtual FT_STATUS EeRead(FT_HANDLE handle, EeRecord& record) = 0;
+    virtual FT_STATUS EeWriteImage(FT_HANDLE handle, const std::vector<std::uint8_t>& image) = 0;
 };
 
 // The backend is chosen once at start-up; tests install a fresh one per case.

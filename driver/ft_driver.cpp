@@ -3,6 +3,7 @@
 #include "driver/device_selector.h"
 #include "driver/driver_backend.h"
 
+#include <algorithm>
 #include <string>
 
 namespace driver {
@@ -83,4 +84,28 @@ FT_STATUS FT_EE_Program(FT_HANDLE handle, const FT_PROGRAM_DATA* data) {
     if (data == nullptr) return FT_INVALID_PARAMETER;
     if (handle == nullptr || InstalledBackend() == nullptr) return FT_INVALID_HANDLE;
     return InstalledBackend()->EeProgram(handle, *data);
+}
+
+FT_STATUS FT_EE_ReadImage(FT_HANDLE handle, void* buffer, DWORD size, DWORD* bytesRead) {
+    if (bytesRead == nullptr || (buffer == nullptr && size > 0)) return FT_INVALID_PARAMETER;
+    if (handle == nullptr || InstalledBackend() == nullptr) return FT_INVALID_HANDLE;
+    std::vector<std::uint8_t> image;
+    if (const FT_STATUS status = InstalledBackend()->EeReadImage(handle, image); status != FT_OK) return status;
+    *bytesRead = static_cast<DWORD>(image.size());
+    if (image.size() > size) return FT_INSUFFICIENT_RESOURCES;
+    std::copy(image.begin(), image.end(), static_cast<std::uint8_t*>(buffer));
+    return FT_OK;
+}
+
+FT_STATUS FT_EE_Read(FT_HANDLE handle, driver::EeRecord* record) {
+    if (record == nullptr) return FT_INVALID_PARAMETER;
+    if (handle == nullptr || InstalledBackend() == nullptr) return FT_INVALID_HANDLE;
+    return InstalledBackend()->EeRead(handle, *record);
+}
+
+FT_STATUS FT_EE_WriteImage(FT_HANDLE handle, const void* image, DWORD size) {
+    if (image == nullptr || size == 0 || size > FT_EE_MAX_IMAGE_SIZE) return FT_INVALID_PARAMETER;
+    if (handle == nullptr || InstalledBackend() == nullptr) return FT_INVALID_HANDLE;
+    const auto* bytes = static_cast<const std::uint8_t*>(image);
+    return InstalledBackend()->EeWriteImage(handle, std::vector<std::uint8_t>(bytes, bytes + size));
 }

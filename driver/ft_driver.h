@@ -17,7 +17,9 @@ inline constexpr FT_STATUS FT_INVALID_HANDLE = 1;
 inline constexpr FT_STATUS FT_DEVICE_NOT_FOUND = 2;
 inline constexpr FT_STATUS FT_DEVICE_NOT_OPENED = 3;
 inline constexpr FT_STATUS FT_IO_ERROR = 4;
+inline constexpr FT_STATUS FT_INSUFFICIENT_RESOURCES = 5;
 inline constexpr FT_STATUS FT_INVALID_PARAMETER = 6;
+inline constexpr FT_STATUS FT_EEPROM_READ_FAILED = 11;
 inline constexpr FT_STATUS FT_EEPROM_WRITE_FAILED = 12;
 
 inline constexpr DWORD FT_PURGE_RX = 1;
@@ -68,6 +70,13 @@ struct FT_PROGRAM_DATA {
 inline constexpr DWORD FT_OPEN_BY_SERIAL_NUMBER = 1;
 inline constexpr DWORD FT_OPEN_BY_LOCATION = 4;
 
+namespace driver {
+struct EeRecord;
+}
+
+// The largest EEPROM image a chip holds, in bytes.
+inline constexpr DWORD FT_EE_MAX_IMAGE_SIZE = 256;
+
 // On failure FT_Open leaves *handle null.
 FT_STATUS FT_Open(int deviceIndex, FT_HANDLE* handle);
 // Opens the channel `where` names: with FT_OPEN_BY_SERIAL_NUMBER the chip's
@@ -85,3 +94,12 @@ FT_STATUS FT_Read(FT_HANDLE handle, void* buffer, DWORD wanted, DWORD* bytesRead
 // *bytesWritten the bytes that went out; other failures are not.
 FT_STATUS FT_Write(FT_HANDLE handle, const void* buffer, DWORD count, DWORD* bytesWritten);
 FT_STATUS FT_EE_Program(FT_HANDLE handle, const FT_PROGRAM_DATA* data);
+
+// Beside the operations above, the chip's EEPROM as FTDI's driver also offers
+// it: the image byte for byte as the chip holds it (FT_INSUFFICIENT_RESOURCES
+// with the size needed in *bytesRead when `size` is too small), the image
+// decoded into a record, and an image written back whole and read back to
+// verify it.
+FT_STATUS FT_EE_ReadImage(FT_HANDLE handle, void* buffer, DWORD size, DWORD* bytesRead);
+FT_STATUS FT_EE_Read(FT_HANDLE handle, driver::EeRecord* record);
+FT_STATUS FT_EE_WriteImage(FT_HANDLE handle, const void* image, DWORD size);

@@ -1,6 +1,8 @@
 #include "ftdi/chip_channel.h"
 
 #include "driver/clock.h"
+#include "ftdi/eeprom_decoding.h"
+#include "ftdi/eeprom_image.h"
 #include "ftdi/eeprom_programming.h"
 #include "ftdi/error_report.h"
 
@@ -117,6 +119,30 @@ FT_STATUS ChipChannel::EeProgram(const FT_PROGRAM_DATA& data) {
     const common::Status programmed = ProgramEeprom(context_.get(), data);
     if (programmed) return FT_OK;
     Fail("programming the EEPROM of", programmed.error());
+    return FT_EEPROM_WRITE_FAILED;
+}
+
+FT_STATUS ChipChannel::EeReadImage(std::vector<std::uint8_t>& image) {
+    if (lost_) return FT_IO_ERROR;
+    const std::string fault = ReadEepromImage(context_.get(), image);
+    if (fault.empty()) return FT_OK;
+    Fail("reading the EEPROM of", fault);
+    return FT_EEPROM_READ_FAILED;
+}
+
+FT_STATUS ChipChannel::EeRead(driver::EeRecord& record) {
+    if (lost_) return FT_IO_ERROR;
+    const std::string fault = ReadEepromRecord(context_.get(), record);
+    if (fault.empty()) return FT_OK;
+    Fail("reading the EEPROM of", fault);
+    return FT_EEPROM_READ_FAILED;
+}
+
+FT_STATUS ChipChannel::EeWriteImage(const std::vector<std::uint8_t>& image) {
+    if (lost_) return FT_IO_ERROR;
+    const std::string fault = WriteEepromImage(context_.get(), image);
+    if (fault.empty()) return FT_OK;
+    Fail("writing the EEPROM image of", fault);
     return FT_EEPROM_WRITE_FAILED;
 }
 

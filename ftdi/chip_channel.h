@@ -6,6 +6,7 @@
 // failure and counts the bytes that went out. Once the chip stops answering
 // (unplugged) every call fails, without touching it again.
 
+#include "driver/ee_record.h"
 #include "driver/ft_driver.h"
 #include "ftdi/libftdi_context.h"
 
@@ -13,6 +14,7 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ftdi {
 
@@ -31,6 +33,9 @@ public:
     FT_STATUS Read(void* buffer, DWORD wanted, DWORD* bytesRead);
     FT_STATUS Write(const void* buffer, DWORD count, DWORD* bytesWritten);
     FT_STATUS EeProgram(const FT_PROGRAM_DATA& data);
+    FT_STATUS EeReadImage(std::vector<std::uint8_t>& image);
+    FT_STATUS EeRead(driver::EeRecord& record);
+    FT_STATUS EeWriteImage(const std::vector<std::uint8_t>& image);
 
 private:
     int Poll(int timeoutMs);

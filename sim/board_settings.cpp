@@ -53,12 +53,6 @@ bool ParseId(std::string_view text, std::array<std::uint8_t, 6>& id) {
     return true;
 }
 
-bool ParseChoice(std::string_view text, std::string_view yes, std::string_view no, bool& flag) {
-    if (text != yes && text != no) return false;
-    flag = text == yes;
-    return true;
-}
-
 // One of a few named values.
 template <typename Mode>
 bool ParseMode(std::string_view text, std::initializer_list<std::pair<std::string_view, Mode>> names, Mode& mode) {
@@ -77,6 +71,13 @@ bool ParseReply(std::string_view text, ReplyMode& mode) {
 bool ParseWrite(std::string_view text, WriteMode& mode) {
     return ParseMode(text, {{"ok", WriteMode::Ok}, {"refuse", WriteMode::Refuse}, {"timeout", WriteMode::Timeout}},
                      mode);
+}
+
+bool ParseEeprom(std::string_view text, BoardSettings& spec) {
+    if (text != "ok" && text != "refuse" && text != "unreadable") return false;
+    spec.refuseEeprom = text == "refuse";
+    spec.unreadableEeprom = text == "unreadable";
+    return true;
 }
 
 bool ParseAck(std::string_view text, std::optional<std::uint8_t>& ack) {
@@ -114,8 +115,7 @@ common::Status ApplyItem(std::string_view key, std::string_view value, bool hasV
         {"reply", "full, short or none", [](std::string_view v, BoardSettings& s) { return ParseReply(v, s.reply); }},
         {"extra", "0 to 255", [](std::string_view v, BoardSettings& s) { return ParseNumber(v, 0xFF, s.extra); }},
         {"write", "ok, refuse or timeout", [](std::string_view v, BoardSettings& s) { return ParseWrite(v, s.write); }},
-        {"eeprom", "ok or refuse",
-         [](std::string_view v, BoardSettings& s) { return ParseChoice(v, "refuse", "ok", s.refuseEeprom); }},
+        {"eeprom", "ok, refuse or unreadable", ParseEeprom},
     };
     for (const Key& candidate : keys) {
         if (candidate.name != key) continue;

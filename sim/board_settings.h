@@ -27,7 +27,8 @@ struct BoardSettings {
     ReplyMode reply = ReplyMode::Full;
     std::uint8_t extra = 0;  // bytes sent after each answer
     WriteMode write = WriteMode::Ok;
-    bool refuseEeprom = false;
+    bool refuseEeprom = false;      // eeprom=refuse: writes to the EEPROM do not stick
+    bool unreadableEeprom = false;  // eeprom=unreadable: reading the EEPROM fails
     bool absent = false;
 };
 

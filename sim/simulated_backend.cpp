@@ -6,6 +6,23 @@
 
 namespace sim {
 
+FT_PROGRAM_DATA FactoryEepromRecord(const char* serialNumber) {
+    FT_PROGRAM_DATA data{};
+    data.VendorId = 0x0403;
+    data.ProductId = 0x6010;
+    data.Manufacturer = "Torvane Design";
+    data.ManufacturerId = "QX";
+    data.Description = "Torvane-2C";
+    data.SerialNumber = serialNumber;
+    data.MaxPower = 100;
+    data.PnP = 1;
+    data.SerNumEnable5 = serialNumber[0] != '\0';
+    data.AIsVCP = data.BIsVCP = 1;
+    return data;
+}
+
+eeprom::Image FactoryEepromImage() { return *eeprom::EncodeImage(FactoryEepromRecord("SIM0001"), 0x56); }
+
 SimulatedBackend::SimulatedBackend(BoardSettings settings) : board_(settings) { channels_[1].board = &board_; }
 
 std::vector<driver::DeviceInfo> SimulatedBackend::ListDevices() {
@@ -96,12 +113,38 @@ FT_STATUS SimulatedBackend::EeProgram(FT_HANDLE handle, const FT_PROGRAM_DATA& d
         data.SerialNumber == nullptr) {
         return FT_INVALID_PARAMETER;
     }
-    ProgrammedEeprom copy{data, data.Manufacturer, data.ManufacturerId, data.Description, data.SerialNumber};
-    copy.record.Manufacturer = nullptr;
-    copy.record.ManufacturerId = nullptr;
-    copy.record.Description = nullptr;
-    copy.record.SerialNumber = nullptr;
-    programmed_ = std::move(copy);
+    // The EEPROM keeps its type, as the real chip's programming does; a blank
+    // one is probed, and the board's is a 93C56.
+    int type = eeprom::EepromType(eeprom_);
+    if (eeprom::ImageSizeForType(type) == 0) type = 0x56;
+    common::Result<eeprom::Image> image = eeprom::EncodeImage(data, type);
+    if (!image) return FT_INVALID_PARAMETER;
+    eeprom_ = std::move(*image);
+    programmed_ = driver::CopyRecord(data);
+    return FT_OK;
+}
+
+FT_STATUS SimulatedBackend::EeReadImage(FT_HANDLE handle, std::vector<std::uint8_t>& image) {
+    if (Find(handle) == nullptr) return FT_INVALID_HANDLE;
+    if (board_.Settings().unreadableEeprom) return FT_EEPROM_READ_FAILED;
+    image = eeprom_;
+    return FT_OK;
+}
+
+FT_STATUS SimulatedBackend::EeRead(FT_HANDLE handle, driver::EeRecord& record) {
+    if (Find(handle) == nullptr) return FT_INVALID_HANDLE;
+    if (board_.Settings().unreadableEeprom) return FT_EEPROM_READ_FAILED;
+    common::Result<driver::EeRecord> decoded = eeprom::DecodeImage(eeprom_);
+    if (!decoded) return FT_EEPROM_READ_FAILED;
+    record = std::move(*decoded);
+    return FT_OK;
+}
+
+FT_STATUS SimulatedBackend::EeWriteImage(FT_HANDLE handle, const std::vector<std::uint8_t>& image) {
+    if (Find(handle) == nullptr) return FT_INVALID_HANDLE;
+    if (board_.Settings().refuseEeprom) return FT_EEPROM_WRITE_FAILED;
+    if (image.size() != eeprom_.size()) return FT_INVALID_PARAMETER;
+    eeprom_ = image;
     return FT_OK;
 }
 

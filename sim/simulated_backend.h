@@ -1,24 +1,24 @@
 #pragma once
 // A driver backend with one simulated dual-channel chip: index 0 is channel A,
 // where nothing answers, index 1 is channel B with the simulated board behind
-// it. With `absent` in the board settings the device list is empty.
+// it. With `absent` in the board settings the device list is empty. The chip's
+// EEPROM keeps an image, laid out as a real FT2232D's.
 
 #include "driver/driver_backend.h"
+#include "eeprom/image_layout.h"
 #include "sim/simulated_board.h"
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace sim {
 
-// A copy of the last record programmed, its texts owned here.
-struct ProgrammedEeprom {
-    FT_PROGRAM_DATA record{};
-    std::string manufacturer;
-    std::string manufacturerId;
-    std::string description;
-    std::string serialNumber;
-};
+// The chip's EEPROM as it leaves the board's assembly: the board's identity
+// with `serialNumber`, and FTDI's factory channel settings (both UART, VCP
+// driver) and 100 mA. The simulated chip's is "SIM0001" on a 93C56.
+FT_PROGRAM_DATA FactoryEepromRecord(const char* serialNumber);
+eeprom::Image FactoryEepromImage();
 
 class SimulatedBackend final : public driver::DriverBackend {
 public:
@@ -32,9 +32,16 @@ public:
     FT_STATUS Read(FT_HANDLE handle, void* buffer, DWORD wanted, DWORD* bytesRead) override;
     FT_STATUS Write(FT_HANDLE handle, const void* buffer, DWORD count, DWORD* bytesWritten) override;
     FT_STATUS EeProgram(FT_HANDLE handle, const FT_PROGRAM_DATA& data) override;
+    FT_STATUS EeReadImage(FT_HANDLE handle, std::vector<std::uint8_t>& image) override;
+    FT_STATUS EeRead(FT_HANDLE handle, driver::EeRecord& record) override;
+    FT_STATUS EeWriteImage(FT_HANDLE handle, const std::vector<std::uint8_t>& image) override;
 
     SimulatedBoard& Board() { return board_; }
-    const std::optional<ProgrammedEeprom>& LastProgrammed() const { return programmed_; }
+    // The record last given to EeProgram, as it was given.
+    const std::optional<driver::EeRecord>& LastProgrammed() const { return programmed_; }
+    // The one EEPROM both channels share.
+    const eeprom::Image& Eeprom() const { return eeprom_; }
+    void SetEeprom(eeprom::Image image) { eeprom_ = std::move(image); }
 
 private:
     struct Channel {
@@ -48,7 +55,8 @@ private:
 
     SimulatedBoard board_;
     Channel channels_[2];
-    std::optional<ProgrammedEeprom> programmed_;
+    std::optional<driver::EeRecord> programmed_;
+    eeprom::Image eeprom_ = FactoryEepromImage();
 };
 
 }  // namespace sim

@@ -1,15 +1,31 @@
 #include "board/default_ee_data.h"
+#include "eeprom/image_file.h"
 #include "support/board_fixture.h"
+#include "support/eeprom_images.h"
+
+#include <sys/stat.h>
 
 using DefaultEeData = BoardFixture;
 
+namespace {
+
+unsigned Mode(const std::filesystem::path& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) return 0;
+    return status.st_mode & 0777;
+}
+
+}  // namespace
+
 TEST_F(DefaultEeData, ProgramsTheDualFifoRecord) {
+    // A chip without a serial number gets the record's empty one.
     Connect();
+    Sim().SetEeprom(FactoryImage(""));
     board::WriteDefaultEeData();
     EXPECT_TRUE(messages.empty());
     ASSERT_TRUE(Sim().LastProgrammed().has_value());
-    const sim::ProgrammedEeprom& e = *Sim().LastProgrammed();
-    const FT_PROGRAM_DATA& r = e.record;
+    const driver::EeRecord& e = *Sim().LastProgrammed();
+    const FT_PROGRAM_DATA& r = e.fields;
 
     EXPECT_EQ(r.Signature1, 0x00000000u);
     EXPECT_EQ(r.Signature2, 0xFFFFFFFFu);
@@ -58,4 +74,60 @@ TEST_F(DefaultEeData, RefusedWriteIsShownAndNothingIsProgrammed) {
         EXPECT_EQ(messages, c.messages) << c.settings;
         EXPECT_FALSE(Sim().LastProgrammed().has_value()) << c.settings;
     }
+}
+
+TEST_F(DefaultEeData, KeepsTheChipsSerialNumberAndBacksUpFirst) {
+    const eeprom::Image blank(256, 0xFF);
+    const struct Row {
+        const char* name;
+        const char* spec;
+        eeprom::Image chip;
+        std::string programmedSerial;
+        std::string backupPrefix;  // empty: no backup is made
+    } rows[] = {
+        {"chip with a serial number", "", FactoryImage("FT4KX9QA"), "FT4KX9QA", "FT4KX9QA-"},
+        {"chip without one", "", FactoryImage(""), "", "usb-1-1-"},
+        {"blank EEPROM", "", blank, "", "usb-1-1-"},
+        {"unreadable EEPROM", "eeprom=unreadable", FactoryImage("FT4KX9QA"), "", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ScopedStateHome home;
+        notices.lines.clear();
+        messages.clear();
+        std::vector<std::filesystem::path> backupsAtWrite;
+        Connect(row.spec, [&](ProbedBackend& probe) {
+            probe.beforeEepromWrite = [&] { backupsAtWrite = home.Backups(); };
+        });
+        Sim().SetEeprom(row.chip);
+        board::WriteDefaultEeData();
+
+        // The panel's button writes whatever happened before.
+        EXPECT_TRUE(messages.empty());
+        ASSERT_TRUE(Sim().LastProgrammed().has_value());
+        EXPECT_EQ(Sim().LastProgrammed()->serialNumber, row.programmedSerial);
+        ASSERT_EQ(notices.lines.size(), 1u);
+        if (row.backupPrefix.empty()) {
+            EXPECT_TRUE(backupsAtWrite.empty());
+            EXPECT_NE(notices.lines[0].find("no backup was made"), std::string::npos) << notices.lines[0];
+            continue;
+        }
+        ASSERT_EQ(backupsAtWrite.size(), 1u);
+        const std::filesystem::path& backup = backupsAtWrite[0];
+        EXPECT_EQ(backup.filename().string().rfind(row.backupPrefix, 0), 0u) << backup;
+        EXPECT_EQ(backup.extension(), ".bin");
+        EXPECT_EQ(Mode(backup), 0600u);
+        EXPECT_EQ(Mode(home.BackupDirectory()), 0700u);
+        const common::Result<eeprom::Image> saved = eeprom::LoadImageFile(backup);
+        ASSERT_TRUE(saved) << saved.error();
+        EXPECT_EQ(*saved, row.chip);
+        EXPECT_EQ(notices.lines[0], "the EEPROM image was backed up to " + backup.string());
+    }
+}
+
+TEST_F(DefaultEeData, EveryWriteLeavesItsOwnBackup) {
+    Connect();
+    for (int press = 0; press < 3; ++press) board::WriteDefaultEeData();
+    EXPECT_EQ(stateHome.Backups().size(), 3u);
+    EXPECT_EQ(notices.lines.size(), 3u);
 }

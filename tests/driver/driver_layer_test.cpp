@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -52,11 +53,45 @@ TEST_F(DriverLayer, NullAndUnknownHandlesAreRefusedAndTouchNothing) {
         EXPECT_NE(FT_Read(bad, buffer, 1, &count), FT_OK);
         EXPECT_NE(FT_Write(bad, buffer, 1, &count), FT_OK);
         EXPECT_NE(FT_EE_Program(bad, &data), FT_OK);
+        driver::EeRecord record;
+        EXPECT_NE(FT_EE_ReadImage(bad, buffer, sizeof buffer, &count), FT_OK);
+        EXPECT_NE(FT_EE_Read(bad, &record), FT_OK);
+        EXPECT_NE(FT_EE_WriteImage(bad, sim_->Eeprom().data(), static_cast<DWORD>(sim_->Eeprom().size())), FT_OK);
         EXPECT_EQ(count, 77u);
     }
     EXPECT_EQ(sim_->Board().Available(), waiting);
     EXPECT_EQ(sim_->Board().ReceivedLog().size(), 3u);
     EXPECT_FALSE(sim_->LastProgrammed().has_value());
+    EXPECT_EQ(sim_->Eeprom(), sim::FactoryEepromImage());
+}
+
+TEST_F(DriverLayer, EepromImageCallsCheckTheirBuffers) {
+    FT_HANDLE handle = nullptr;
+    ASSERT_EQ(FT_Open(1, &handle), FT_OK);
+    std::uint8_t small[128] = {};
+    std::uint8_t whole[FT_EE_MAX_IMAGE_SIZE] = {};
+    const struct Row {
+        const char* name;
+        std::uint8_t* buffer;
+        DWORD size;
+        FT_STATUS status;
+    } rows[] = {
+        {"room for the image", whole, sizeof whole, FT_OK},
+        {"too small: the size needed comes back", small, sizeof small, FT_INSUFFICIENT_RESOURCES},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        DWORD size = 0;
+        EXPECT_EQ(FT_EE_ReadImage(handle, row.buffer, row.size, &size), row.status);
+        EXPECT_EQ(size, 256u);
+    }
+    EXPECT_TRUE(std::equal(std::begin(whole), std::end(whole), sim_->Eeprom().begin()));
+    EXPECT_EQ(FT_EE_WriteImage(handle, whole, 0), FT_INVALID_PARAMETER);
+    EXPECT_EQ(FT_EE_WriteImage(handle, whole, FT_EE_MAX_IMAGE_SIZE + 1), FT_INVALID_PARAMETER);
+    EXPECT_EQ(FT_EE_WriteImage(handle, whole, 128), FT_INVALID_PARAMETER) << "the simulated chip's EEPROM is 256 bytes";
+    driver::EeRecord record;
+    ASSERT_EQ(FT_EE_Read(handle, &record), FT_OK);
+    EXPECT_EQ(record.serialNumber, "SIM0001");
 }
 
 TEST_F(DriverLayer, DeviceListIsOneDualChannelChip) {

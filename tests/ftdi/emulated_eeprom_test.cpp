@@ -72,6 +72,7 @@ struct ChipLayout {
     std::size_t typeAt;
     int release;
     int usbVersion;  // as libftdi decodes bytes 0x0C-0x0D
+    Bytes checksumKeepingSerial;  // of the image that keeps the factory serial number FTEMU001
 };
 
 const std::vector<ChipLayout>& Layouts() {
@@ -98,7 +99,7 @@ const std::vector<ChipLayout>& Layouts() {
              {"legacy port name, then PnP on (not-PnP 0)", 0xCC, {0x02, 0x03, 0x00}},
              {"checksum", 0xFE, {0xAE, 0x7B}},
          },
-         0x14, 0x0500, 0x0200},
+         0x14, 0x0500, 0x0200, {0x8C, 0xD8}},
         // Four more bytes of settings before the type byte and the texts; no
         // USB version and no high-current pins, but drive groups.
         {DualChannelChips()[1],
@@ -122,7 +123,7 @@ const std::vector<ChipLayout>& Layouts() {
              {"legacy port name, then PnP on (not-PnP 0)", 0xD0, {0x02, 0x03, 0x00}},
              {"checksum", 0xFE, {0x1A, 0x04}},
          },
-         0x18, 0x0700, 0x0000},
+         0x18, 0x0700, 0x0000, {0xD7, 0xAC}},
     };
     return layouts;
 }
@@ -134,6 +135,19 @@ Bytes Expand(const std::vector<Span>& spans) {
     Bytes image(kImageBytes, 0x00);
     for (const Span& span : spans) std::copy(span.bytes.begin(), span.bytes.end(), image.begin() + span.at);
     return image;
+}
+
+// `spans`, the image with the record's empty serial number, as it is with
+// the chip's `serial` kept instead: the bytes after the text move along.
+std::vector<Span> KeepingSerial(std::vector<Span> spans, const std::string& serial, const Bytes& checksum) {
+    const auto grows = [](const Span& span, const char* what) { return std::string(span.what).rfind(what, 0) == 0; };
+    for (Span& span : spans) {
+        if (grows(span, "serial number text at")) span.bytes[1] = static_cast<std::uint8_t>(2 + 2 * serial.size());
+        if (grows(span, "empty serial number")) span.bytes = Descriptor(serial);
+        if (grows(span, "legacy port name")) span.at += 2 * serial.size();
+        if (grows(span, "checksum")) span.bytes = checksum;
+    }
+    return spans;
 }
 
 // Each listed span as it stands in `image`, then every byte outside them.
@@ -153,15 +167,17 @@ using EmulatedEeprom = EmulatedChipFixture;
 TEST_F(EmulatedEeprom, DefaultImageIsWrittenWholeWhateverThePartHeld) {
     // libftdi guesses the image size from the old contents by comparing
     // their halves: equal halves of zeros look like a 128-byte part, equal
-    // quarters like a 64-byte one.
+    // quarters like a 64-byte one. The factory image's serial number is
+    // kept; the others hold no valid image, so none.
     const struct {
         const char* name;
         const char* chip;
+        bool keepsSerial;
     } rows[] = {
-        {"factory image", ""},
-        {"erased", "eeprom=blank"},
-        {"all zeros", "eeprom=zeros"},
-        {"halves differ", "eeprom=halves"},
+        {"factory image", "", true},
+        {"erased", "eeprom=blank", false},
+        {"all zeros", "eeprom=zeros", false},
+        {"halves differ", "eeprom=halves", false},
     };
     for (const ChipLayout& layout : Layouts()) {
         for (const auto& row : rows) {
@@ -170,7 +186,9 @@ TEST_F(EmulatedEeprom, DefaultImageIsWrittenWholeWhateverThePartHeld) {
             board::WriteDefaultEeData();
             EXPECT_TRUE(messages.empty());
             EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
-            ExpectImage(emulator.Eeprom(), layout.image);
+            ExpectImage(emulator.Eeprom(), row.keepsSerial ? KeepingSerial(layout.image, "FTEMU001",
+                                                                           layout.checksumKeepingSerial)
+                                                           : layout.image);
         }
     }
 }
@@ -253,7 +271,7 @@ TEST_F(EmulatedEeprom, DefaultRecordDecodesAsTheBoardsDualFifoConfiguration) {
         EXPECT_EQ(eeprom.status, 0) << "checksum";
         EXPECT_EQ(eeprom.manufacturer, "Torvane Design");
         EXPECT_EQ(eeprom.product, "Torvane-2C");
-        EXPECT_EQ(eeprom.serial, "");
+        EXPECT_EQ(eeprom.serial, "FTEMU001") << "the chip's serial number is kept";
         const std::map<ftdi_eeprom_value, int> expected = {
             {VENDOR_ID, 0x0403},
             {PRODUCT_ID, 0x6010},

@@ -244,13 +244,26 @@ private slots:
         QCOMPARE(harness.Edit(IDC_A0_VALUE)->text(), QStringLiteral("0"));
     }
 
+    void writeDefaultEeDataProgramsTheChip_data() {
+        QTest::addColumn<QString>("spec");
+        QTest::addColumn<int>("backups");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("backed up first") << "" << 1 << "the EEPROM image was backed up to ";
+        QTest::newRow("unreadable EEPROM: written all the same") << "eeprom=unreadable" << 0 << "no backup was made";
+    }
     void writeDefaultEeDataProgramsTheChip() {
-        PanelHarness harness;
+        QFETCH(QString, spec);
+        QFETCH(int, backups);
+        QFETCH(QString, notice);
+        PanelHarness harness(spec.toStdString());
         harness.Open();
         harness.Press(IDC_WRITE_DEFAULT_EE_DATA);
         QVERIFY(harness.Backend().Sim().LastProgrammed().has_value());
         QVERIFY(harness.Wire().empty());
         QVERIFY(harness.messages.empty());
+        QCOMPARE(static_cast<int>(harness.stateHome.Backups().size()), backups);
+        QCOMPARE(harness.notices.lines.size(), std::size_t{1});
+        QVERIFY2(QString::fromStdString(harness.notices.lines[0]).contains(notice), harness.notices.lines[0].c_str());
     }
 
     void failedCommandShowsItsMessage() {

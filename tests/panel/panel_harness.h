@@ -6,6 +6,8 @@
 #include "dialog/message_box.h"
 #include "support/fake_clock.h"
 #include "support/probed_backend.h"
+#include "support/scoped_notices.h"
+#include "support/scoped_state_home.h"
 #include "panel/main_panel.h"
 #include "panel/panel_app.h"
 #include "res/resource_ids.h"
@@ -54,6 +56,8 @@ public:
     const std::vector<std::uint8_t>& Wire() { return backend_->Sim().Board().ReceivedLog(); }
 
     FakeClock clock;
+    ScopedStateHome stateHome;
+    ScopedNotices notices;
     panel::CPanelApp app;
     std::vector<QString> messages;
     std::function<void()> onMessage;  // runs as each message is shown

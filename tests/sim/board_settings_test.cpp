@@ -42,6 +42,11 @@ TEST(BoardSettings, ItemsSetTheirField) {
     const common::Result<sim::BoardSettings> timedOut = sim::ParseBoardSettings("write=timeout");
     ASSERT_TRUE(timedOut) << timedOut.error();
     EXPECT_EQ(timedOut->write, sim::WriteMode::Timeout);
+
+    const common::Result<sim::BoardSettings> unreadable = sim::ParseBoardSettings("eeprom=unreadable");
+    ASSERT_TRUE(unreadable) << unreadable.error();
+    EXPECT_TRUE(unreadable->unreadableEeprom);
+    EXPECT_FALSE(unreadable->refuseEeprom);
 }
 
 TEST(BoardSettings, BadItemsAreNamed) {
@@ -59,6 +64,7 @@ TEST(BoardSettings, BadItemsAreNamed) {
         {"ack=maybe", "bad simulated board item \"ack=maybe\": expected a byte or none"},
         {"reply=long", "bad simulated board item \"reply=long\": expected full, short or none"},
         {"write=yes", "bad simulated board item \"write=yes\": expected ok, refuse or timeout"},
+        {"eeprom=blank", "bad simulated board item \"eeprom=blank\": expected ok, refuse or unreadable"},
         {"colour=red", "bad simulated board item \"colour=red\": unknown key"},
         {"a0", "bad simulated board item \"a0\": needs a value (key=value)"},
         {"absent=1", "bad simulated board item \"absent=1\": takes no value"},

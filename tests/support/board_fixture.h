@@ -1,11 +1,14 @@
 #pragma once
 // A board link on the simulated board, on a fake clock, with every operator
-// message recorded in order.
+// message and EEPROM notice recorded in order and EEPROM backups kept in a
+// temporary state folder.
 
 #include "board/connection.h"
 #include "board/operator_message.h"
 #include "support/fake_clock.h"
 #include "support/probed_backend.h"
+#include "support/scoped_notices.h"
+#include "support/scoped_state_home.h"
 #include "sim/board_settings.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +56,8 @@ protected:
     const std::vector<std::uint8_t>& Wire() { return Sim().Board().ReceivedLog(); }
 
     FakeClock clock;
+    ScopedStateHome stateHome;
+    ScopedNotices notices;
     std::vector<std::string> messages;
 
 private:

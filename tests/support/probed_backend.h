@@ -1,8 +1,8 @@
 #pragma once
 // The simulated board's backend with probes: every driver call is recorded
-// with the clock's time, a hook runs just before each frame goes out, and the
-// purge can be told to keep what waits (bytes that arrive right after it, as
-// on a live wire).
+// with the clock's time, hooks run just before each frame goes out and as
+// each EEPROM write starts, and the purge can be told to keep what waits
+// (bytes that arrive right after it, as on a live wire).
 
 #include "driver/clock.h"
 #include "sim/simulated_backend.h"
@@ -21,6 +21,7 @@ public:
     std::vector<std::string> calls;  // e.g. "Write 3 @20ms"
     DWORD largestRead = 0;
     std::function<void()> beforeWrite;
+    std::function<void()> beforeEepromWrite;  // runs as EeProgram or EeWriteImage starts
     bool purgeKeepsInput = false;
 
     std::vector<driver::DeviceInfo> ListDevices() override { return sim_.ListDevices(); }
@@ -52,7 +53,21 @@ public:
     }
     FT_STATUS EeProgram(FT_HANDLE handle, const FT_PROGRAM_DATA& data) override {
         Record("EeProgram");
+        if (beforeEepromWrite) beforeEepromWrite();
         return sim_.EeProgram(handle, data);
+    }
+    FT_STATUS EeReadImage(FT_HANDLE handle, std::vector<std::uint8_t>& image) override {
+        Record("EeReadImage");
+        return sim_.EeReadImage(handle, image);
+    }
+    FT_STATUS EeRead(FT_HANDLE handle, driver::EeRecord& record) override {
+        Record("EeRead");
+        return sim_.EeRead(handle, record);
+    }
+    FT_STATUS EeWriteImage(FT_HANDLE handle, const std::vector<std::uint8_t>& image) override {
+        Record("EeWriteImage");
+        if (beforeEepromWrite) beforeEepromWrite();
+        return sim_.EeWriteImage(handle, image);
     }
 
 private:

@@ -1,0 +1,68 @@
+#include "cli/eeprom_command.h"
+
+#include "cli/eeprom_actions.h"
+#include "cli/eeprom_session.h"
+#include "cli/exit_status.h"
+
+#include <string_view>
+
+namespace cli {
+namespace {
+
+struct Subcommand {
+    const char* name;
+    const char* description;
+    EepromAction run;
+};
+
+constexpr Subcommand kSubcommands[] = {
+    {"show", "the device's EEPROM image (or FILE's) field by field with the record's names, then in hex", ShowImage},
+    {"save", "the device's EEPROM image, byte for byte, into FILE", SaveImage},
+    {"diff", "the device's image against the default record (or FILE), one line per differing field; exit 0 when "
+             "identical, 1 when not",
+     DiffImage},
+    {"write-default", "prints the diff, backs the image up, programs the default record and verifies it",
+     WriteDefault},
+    {"restore", "writes a saved image back after checking its size, checksum and chip type, and verifies it",
+     RestoreImage},
+};
+
+void AddOptions(CLI::App& command, std::string_view name, EepromOptions& options) {
+    if (name == "show" || name == "diff") command.add_option("FILE", options.file, "a saved image");
+    if (name == "save" || name == "restore") command.add_option("FILE", options.file, "the image file")->required();
+    if (name == "save") command.add_flag("--force", options.force, "replace FILE when it exists");
+    if (name == "write-default") command.add_flag("--dry-run", options.dryRun, "print the diff and write nothing");
+    if (name == "write-default" || name == "restore")
+        command.add_flag("--no-backup", options.noBackup, "write even when no backup can be made, or without one");
+}
+
+}  // namespace
+
+CLI::App* AddEepromCommand(CLI::App& app, EepromOptions& options) {
+    CLI::App* eeprom = app.add_subcommand("eeprom", "the USB chip's EEPROM: show, save, diff, write-default, restore");
+    eeprom->require_subcommand(1);
+    eeprom->fallthrough();
+    for (const Subcommand& subcommand : kSubcommands) {
+        CLI::App* command = eeprom->add_subcommand(subcommand.name, subcommand.description);
+        command->fallthrough();
+        command->callback([&options, name = subcommand.name] { options.action = name; });
+        AddOptions(*command, subcommand.name, options);
+    }
+    return eeprom;
+}
+
+int RunEepromOnOpenBoard(const EepromOptions& options, records::Format format, const std::string& deviceName) {
+    for (const Subcommand& subcommand : kSubcommands) {
+        if (options.action == subcommand.name) return subcommand.run(options, format, deviceName);
+    }
+    return kUsage;  // CLI11 requires one subcommand, so this is not reached
+}
+
+int RunEeprom(const EepromOptions& options, const DeviceOptions& device, records::Format format) {
+    if (options.action == "show" && !options.file.empty()) return ShowFile(options.file, format);
+    return WithOpenBoard(device, [&](const std::string& deviceName) {
+        return RunEepromOnOpenBoard(options, format, deviceName);
+    });
+}
+
+}  // namespace cli

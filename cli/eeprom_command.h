@@ -1,0 +1,35 @@
+#pragma once
+// `quillane-cli eeprom show|save|diff|write-default|restore`: the chip's
+// EEPROM read, saved, compared, programmed with the default record and
+// restored from a saved image, every write after a backup and verified.
+
+#include "cli/device_options.h"
+#include "records/record_format.h"
+
+#include <CLI/CLI.hpp>
+
+#include <string>
+
+namespace cli {
+
+struct EepromOptions {
+    std::string action;  // the subcommand given
+    std::string file;
+    bool force = false;
+    bool dryRun = false;
+    bool noBackup = false;
+};
+
+// Adds `eeprom` and its subcommands to `app`; the device and format options
+// of `app` may be given after them too. Returns `eeprom`, so the caller can
+// tell it was given.
+CLI::App* AddEepromCommand(CLI::App& app, EepromOptions& options);
+
+// The exit status: also 2 for a bad device option, 3 when the device does
+// not open.
+int RunEeprom(const EepromOptions& options, const DeviceOptions& device, records::Format format);
+
+// The subcommand on the board already open, which `deviceName` names.
+int RunEepromOnOpenBoard(const EepromOptions& options, records::Format format, const std::string& deviceName);
+
+}  // namespace cli

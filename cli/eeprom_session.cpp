@@ -1,0 +1,54 @@
+#include "cli/eeprom_session.h"
+
+#include "board/connection.h"
+#include "board/default_ee_data.h"
+#include "cli/error_line.h"
+#include "cli/exit_status.h"
+#include "eeprom/chip_eeprom.h"
+#include "eeprom/image_file.h"
+#include "eeprom/pre_write_backup.h"
+
+namespace cli {
+
+int WithOpenBoard(const DeviceOptions& device, const std::function<int(const std::string& deviceName)>& work) {
+    const common::Result<DeviceChoice> choice = CheckDeviceOptions(device);
+    if (!choice) {
+        PrintError(choice.error() + " (see --help)");
+        return kUsage;
+    }
+    const common::Result<driver::BackendGuard> installed = InstallBackend(*choice);
+    if (!installed) {
+        PrintError(installed.error());
+        return kUsage;
+    }
+    const common::Result<std::string> opened = OpenBoard(*choice);
+    if (!opened) {
+        PrintError(opened.error());
+        return kNoDevice;
+    }
+    return work(*opened);
+}
+
+std::optional<eeprom::Image> ReadImageOrSay() {
+    common::Result<eeprom::Image> image = eeprom::ReadChipImage(board::deviceHandle);
+    if (image) return std::move(*image);
+    PrintError(image.error());
+    return std::nullopt;
+}
+
+std::optional<eeprom::Image> LoadImageOrSay(const std::string& file) {
+    common::Result<eeprom::Image> image = eeprom::LoadImageFile(file);
+    if (image) return std::move(*image);
+    PrintError(image.error());
+    return std::nullopt;
+}
+
+bool BackUpOrSay(const eeprom::Image& image, bool skip) {
+    if (skip) return true;
+    const common::Status backup = eeprom::BackUpImage(image, board::UnnamedChipBackupName);
+    if (backup) return true;
+    PrintError(backup.error() + "; nothing was written (--no-backup writes without a backup)");
+    return false;
+}
+
+}  // namespace cli

@@ -1,0 +1,27 @@
+#pragma once
+// What every eeprom subcommand does around its own work: check the device
+// options, open the board, read the chip's image, keep a backup.
+
+#include "cli/device_options.h"
+#include "eeprom/image_layout.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace cli {
+
+// Runs `work` with the device's name once the board is open; a bad option
+// is kUsage and a device that does not open kNoDevice, each with its line.
+int WithOpenBoard(const DeviceOptions& device, const std::function<int(const std::string& deviceName)>& work);
+
+// The open chip's image, or nothing once its error line is printed.
+std::optional<eeprom::Image> ReadImageOrSay();
+
+// A saved image, or nothing once its error line is printed.
+std::optional<eeprom::Image> LoadImageOrSay(const std::string& file);
+
+// Backs `image` up unless `skip`; false once the line saying why not is printed.
+bool BackUpOrSay(const eeprom::Image& image, bool skip);
+
+}  // namespace cli

@@ -1,0 +1,35 @@
+#include "eeprom/chip_eeprom.h"
+
+#include <array>
+
+namespace eeprom {
+
+common::Result<Image> ReadChipImage(FT_HANDLE handle) {
+    std::array<std::uint8_t, FT_EE_MAX_IMAGE_SIZE> buffer{};
+    DWORD size = 0;
+    const FT_STATUS status = FT_EE_ReadImage(handle, buffer.data(), static_cast<DWORD>(buffer.size()), &size);
+    if (status != FT_OK) {
+        return common::Failure("the EEPROM could not be read (driver status " + std::to_string(status) +
+                               "); check that the board is plugged in and no other program holds it");
+    }
+    return Image(buffer.begin(), buffer.begin() + size);
+}
+
+common::Status WriteChipImage(FT_HANDLE handle, const Image& image) {
+    const FT_STATUS status = FT_EE_WriteImage(handle, image.data(), static_cast<DWORD>(image.size()));
+    if (status != FT_OK) {
+        return common::Failure("the EEPROM write failed or did not read back as written (driver status " +
+                               std::to_string(status) + "); the chip may now hold part of the image: restore again");
+    }
+    return common::Success();
+}
+
+common::Result<driver::EeRecord> RecordAsWritten(const FT_PROGRAM_DATA& data, const Image& current) {
+    int type = EepromType(current);
+    if (ImageSizeForType(type) == 0) type = 0x56;  // a blank chip: libftdi probes it, the board's is a 93C56
+    const common::Result<Image> image = EncodeImage(data, type, LayoutOf(current));
+    if (!image) return common::Failure(image.error());
+    return DecodeImage(*image);
+}
+
+}  // namespace eeprom

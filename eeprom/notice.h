@@ -1,0 +1,19 @@
+#pragma once
+// The EEPROM's one-line notices for the user (where a backup went, or why
+// none was made). They go to standard error, after the program's name; tests
+// collect them instead.
+
+#include "common/scoped_hook.h"
+
+#include <functional>
+#include <string_view>
+
+namespace eeprom {
+
+using NoticeSink = std::function<void(std::string_view line)>;
+
+// Installs `sink` for as long as the guard lives (empty: standard error).
+common::ScopedHook<NoticeSink> SetNoticeSink(NoticeSink sink);
+void Notice(std::string_view line);
+
+}  // namespace eeprom

@@ -1,0 +1,20 @@
+#pragma once
+// The EEPROM image of an open FT2232C/D through libftdi, byte for byte: read
+// whole, and written whole and read back to verify. libftdi's write wants an
+// image built for the connected chip first, so the raw image replaces the
+// built one just before it goes out, and the latency timer that libftdi's
+// write changes is put back.
+
+#include <ftdi.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ftdi {
+
+// Each returns an empty text on success, else what went wrong.
+std::string ReadEepromImage(ftdi_context* ftdi, std::vector<std::uint8_t>& image);
+std::string WriteEepromImage(ftdi_context* ftdi, const std::vector<std::uint8_t>& image);
+
+}  // namespace ftdi

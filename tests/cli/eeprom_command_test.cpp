@@ -1,0 +1,234 @@
+// quillane-cli's eeprom subcommands on an open board, each case on the
+// simulated chip and, through libftdi, on the emulated one: what they print,
+// their exit statuses, and what the chip's EEPROM holds afterwards.
+
+#include "cli/eeprom_command.h"
+#include "eeprom/image_file.h"
+#include "eeprom/image_layout.h"
+#include "support/emulated_chip_fixture.h"
+#include "support/emulated_chip_types.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+
+namespace {
+
+struct Chip {
+    const char* name;
+    bool emulated;
+    const char* options;  // the emulated chip's
+};
+
+const Chip kChips[] = {
+    {"simulated chip", false, ""},
+    {"emulated FT2232D", true, DualChannelChips()[0].options},
+    {"emulated FT2232H", true, DualChannelChips()[1].options},
+};
+
+struct CommandRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+unsigned Mode(const std::filesystem::path& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 ? status.st_mode & 0777 : 0;
+}
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The image with a byte changed and the checksum made right again, so only
+// that byte's meaning is wrong.
+eeprom::Image Resealed(eeprom::Image image, std::size_t at, std::uint8_t value) {
+    image[at] = value;
+    const std::uint16_t checksum = eeprom::ComputedChecksum(image);
+    image[image.size() - 2] = static_cast<std::uint8_t>(checksum & 0xFF);
+    image[image.size() - 1] = static_cast<std::uint8_t>(checksum >> 8);
+    return image;
+}
+
+class EepromCommand : public EmulatedChipFixture {
+protected:
+    void Open(const Chip& chip, const std::string& board = "") {
+        emulated_ = chip.emulated;
+        if (chip.emulated) ConnectChip(board, chip.options);
+        else Connect(board);
+        notices.lines.clear();
+    }
+
+    CommandRun Eeprom(const std::string& action, const std::string& file = "",
+               records::Format format = records::Format::Text, const std::function<void(cli::EepromOptions&)>& set = {}) {
+        cli::EepromOptions options;
+        options.action = action;
+        options.file = file;
+        if (set) set(options);
+        CommandRun run;
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        run.status = cli::RunEepromOnOpenBoard(options, format, "BOARD:B");
+        run.out = testing::internal::GetCapturedStdout();
+        run.err = testing::internal::GetCapturedStderr();
+        return run;
+    }
+
+    eeprom::Image ChipImage() { return emulated_ ? emulator.Eeprom() : Sim().Eeprom(); }
+    std::string File(const char* name) const { return (stateHome.Root() / name).string(); }
+
+    bool emulated_ = false;
+};
+
+}  // namespace
+
+TEST_F(EepromCommand, SaveShowDiffRestoreRoundTripByteForByte) {
+    for (const Chip& chip : kChips) {
+        SCOPED_TRACE(chip.name);
+        Open(chip);
+        const eeprom::Image factory = ChipImage();
+        const std::string saved = File((std::string(chip.name) + ".bin").c_str());
+
+        EXPECT_EQ(Eeprom("save", saved).status, 0);
+        EXPECT_EQ(Mode(saved), 0600u);
+        EXPECT_EQ(*eeprom::LoadImageFile(saved), factory);
+        const CommandRun refused = Eeprom("save", saved);
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_TRUE(Contains(refused.err, "exists already; give --force")) << refused.err;
+        EXPECT_EQ(Eeprom("save", saved, records::Format::Text, [](auto& o) { o.force = true; }).status, 0);
+
+        // The file shows as the device does, but for the name of the source.
+        CommandRun device = Eeprom("show");
+        CommandRun file = Eeprom("show", saved);
+        EXPECT_EQ(device.status, 0);
+        EXPECT_TRUE(Contains(device.out, "SerialNumber       \"")) << device.out;
+        EXPECT_EQ(device.out.substr(device.out.find('\n')), file.out.substr(file.out.find('\n')));
+        EXPECT_EQ(Eeprom("diff", saved).status, 0);
+
+        EXPECT_EQ(Eeprom("write-default").status, 0);
+        ASSERT_NE(ChipImage(), factory);
+        const CommandRun changed = Eeprom("diff", saved);
+        EXPECT_EQ(changed.status, 1);
+        EXPECT_TRUE(Contains(changed.out, "MaxPower: 490 -> 100\n")) << changed.out;
+
+        const CommandRun restored = Eeprom("restore", saved);
+        EXPECT_EQ(restored.status, 0) << restored.err;
+        EXPECT_EQ(ChipImage(), factory);
+        EXPECT_EQ(Eeprom("diff", saved).status, 0);
+        EXPECT_EQ(Eeprom("diff").status, 1) << "the factory image is not the default record";
+    }
+}
+
+TEST_F(EepromCommand, DryRunPrintsTheChangesAndWritesNothing) {
+    for (const Chip& chip : kChips) {
+        SCOPED_TRACE(chip.name);
+        Open(chip);
+        const eeprom::Image before = ChipImage();
+        const CommandRun run = Eeprom("write-default", "", records::Format::Text, [](auto& o) { o.dryRun = true; });
+        EXPECT_EQ(run.status, 0);
+        EXPECT_TRUE(Contains(run.out, "IFBIsFifo: 0 -> 1\n")) << run.out;
+        EXPECT_TRUE(Contains(run.out, "MaxPower: 100 -> 490\n")) << run.out;
+        EXPECT_FALSE(Contains(run.out, "SerialNumber")) << "the serial number is kept, so it does not change";
+        EXPECT_EQ(notices.lines, std::vector<std::string>{"dry run: nothing was written"});
+        EXPECT_EQ(ChipImage(), before);
+        EXPECT_TRUE(stateHome.Backups().empty());
+    }
+}
+
+TEST_F(EepromCommand, WriteDefaultBacksUpKeepsTheSerialNumberAndVerifies) {
+    for (const Chip& chip : kChips) {
+        SCOPED_TRACE(chip.name);
+        ScopedStateHome home;
+        Open(chip);
+        // On the simulated chip the write itself is watched: the backup is
+        // there when it starts.
+        std::size_t backupsAtWrite = 1;
+        if (!chip.emulated) Probe().beforeEepromWrite = [&] { backupsAtWrite = home.Backups().size(); };
+        const eeprom::Image before = ChipImage();
+        const std::string serial = eeprom::DecodeImage(before)->serialNumber;
+        const CommandRun run = Eeprom("write-default", "", records::Format::Json);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_TRUE(Contains(run.out, R"({"from":"device","to":"default record","identical":false,)")) << run.out;
+
+        EXPECT_EQ(backupsAtWrite, 1u);
+        ASSERT_EQ(home.Backups().size(), 1u);
+        const std::filesystem::path backup = home.Backups()[0];
+        EXPECT_EQ(backup.filename().string().rfind(serial + "-", 0), 0u) << backup;
+        EXPECT_EQ(Mode(backup), 0600u);
+        EXPECT_EQ(*eeprom::LoadImageFile(backup), before);
+        ASSERT_EQ(notices.lines.size(), 2u);
+        EXPECT_EQ(notices.lines[0], "the EEPROM image was backed up to " + backup.string());
+        EXPECT_EQ(notices.lines[1], "the default record was written to BOARD:B and reads back as written");
+
+        const common::Result<driver::EeRecord> after = eeprom::DecodeImage(ChipImage());
+        ASSERT_TRUE(after) << after.error();
+        EXPECT_EQ(after->serialNumber, serial);
+        EXPECT_EQ(after->description, "Torvane-2C");
+        EXPECT_EQ(Eeprom("diff").status, 0);
+    }
+}
+
+TEST_F(EepromCommand, DamagedFilesAreRefusedWithTheReasonAndTheChipUnchanged) {
+    for (const Chip& chip : kChips) {
+        Open(chip);
+        const eeprom::Image good = ChipImage();
+        eeprom::Image badChecksum = good;
+        badChecksum[0x20] ^= 0x01;
+        const struct Row {
+            const char* name;
+            eeprom::Image file;
+            const char* reason;
+        } rows[] = {
+            {"bad checksum", badChecksum, "but its contents give"},
+            {"wrong size", eeprom::Image(good.begin(), good.begin() + 128), "the file holds 128 bytes"},
+            {"other chip type", Resealed(good, eeprom::kReleaseOffset + 1, 0x06),
+             "an image for an FT232R (release 0x0600), this chip is an FT2232"},
+            {"other EEPROM type", Resealed(good, eeprom::LayoutOf(good).eepromTypeOffset, 0x66),
+             "the file is for a 93C66, this chip's EEPROM is a 93C56"},
+        };
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(chip.name) + ", " + row.name);
+            ScopedStateHome home;
+            const std::string file = File("damaged.bin");
+            ASSERT_TRUE(eeprom::SaveImageFile(file, row.file, true));
+            const CommandRun run = Eeprom("restore", file);
+            EXPECT_EQ(run.status, 1);
+            EXPECT_TRUE(Contains(run.err, row.reason)) << run.err;
+            EXPECT_TRUE(Contains(run.err, "nothing was written")) << run.err;
+            EXPECT_EQ(ChipImage(), good);
+            EXPECT_TRUE(home.Backups().empty());
+        }
+    }
+}
+
+TEST_F(EepromCommand, AFailedReadStopsEveryWrite) {
+    for (const Chip& chip : kChips) {
+        Open(chip, "eeprom=unreadable");
+        const std::string saved = File("unreadable.bin");
+        ASSERT_TRUE(eeprom::SaveImageFile(saved, emulated_ ? emulator.Eeprom() : Sim().Eeprom(), true));
+        const eeprom::Image before = ChipImage();
+        const struct Row {
+            const char* name;
+            const char* action;
+            const char* file;
+            const char* reason;
+        } rows[] = {
+            {"show", "show", "", "the EEPROM could not be read"},
+            {"save", "save", "unsaved.bin", "the EEPROM could not be read"},
+            {"diff", "diff", "", "the EEPROM could not be read"},
+            {"write-default", "write-default", "", "no backup can be made, so nothing was written (--no-backup"},
+            {"restore", "restore", "unreadable.bin", "the file cannot be checked against the chip"},
+        };
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(chip.name) + ", " + row.name);
+            const CommandRun run = Eeprom(row.action, row.file[0] != '\0' ? File(row.file) : "");
+            EXPECT_EQ(run.status, 1);
+            EXPECT_TRUE(Contains(run.err, row.reason)) << run.err;
+            EXPECT_EQ(run.out, "");
+            EXPECT_EQ(ChipImage(), before);
+        }
+        EXPECT_FALSE(std::filesystem::exists(File("unsaved.bin")));
+        if (!chip.emulated) {
+            EXPECT_FALSE(Sim().LastProgrammed().has_value());
+        }
+    }
+}
