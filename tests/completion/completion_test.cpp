@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -20,6 +22,12 @@ const Program kPrograms[] = {kQuillane, kQuillaneCli};
 
 const std::set<std::string> kOperations{"board-id",      "e0-high",  "e0-low",     "read-a0",   "setup-ad",
                                         "setup-digital", "read-ad5", "convert-a0", "read-temp", "write-default-ee"};
+const std::set<std::string> kEepromCommands{"show", "save", "diff", "write-default", "restore"};
+
+std::set<std::string> Joined(std::set<std::string> words, const std::set<std::string>& more) {
+    words.insert(more.begin(), more.end());
+    return words;
+}
 
 std::set<std::string> Lines(const std::string& prefix, const std::set<std::string>& words) {
     std::set<std::string> lines;
@@ -65,7 +73,16 @@ TEST(Completion, OffersValuesAndNarrowsByPrefix) {
         {"a port path past its colons", kQuillane, "quillane --simulate --device=usb:1-1:B",
          {"quillane --simulate --device=usb:1-1:B"}},
         {"no devices, no selectors", kQuillane, "quillane --simulate=absent --device=", {}},
-        {"every operation", kQuillaneCli, "quillane-cli ", Lines("quillane-cli ", kOperations)},
+        {"every operation and eeprom", kQuillaneCli, "quillane-cli ",
+         Lines("quillane-cli ", Joined(kOperations, {"eeprom"}))},
+        {"eeprom's commands", kQuillaneCli, "quillane-cli --simulate eeprom ",
+         Lines("quillane-cli --simulate eeprom ", kEepromCommands)},
+        {"a write's own options", kQuillaneCli, "quillane-cli eeprom write-default --",
+         Lines("quillane-cli eeprom write-default ", {"--help", "--dry-run", "--no-backup"})},
+        {"an image file to restore", kQuillaneCli, "quillane-cli eeprom restore " QUILLANE_SOURCE_DIR "/LICEN",
+         {"quillane-cli eeprom restore " QUILLANE_SOURCE_DIR "/LICENSE"}},
+        {"no file for write-default", kQuillaneCli, "quillane-cli eeprom write-default " QUILLANE_SOURCE_DIR "/LICEN",
+         {}},
         {"operations after options", kQuillaneCli, "quillane-cli --simulate --repeat=2 read-t",
          {"quillane-cli --simulate --repeat=2 read-temp"}},
         {"the formats", kQuillaneCli, "quillane-cli --format=", Lines("quillane-cli --format=", {"text", "json", "csv"})},
@@ -79,27 +96,60 @@ TEST(Completion, OffersValuesAndNarrowsByPrefix) {
     }
 }
 
-// The options offered are read from --help, so the two cannot drift apart.
-TEST(Completion, OffersEveryLongOptionHelpLists) {
-    for (const Program& program : kPrograms) {
-        SCOPED_TRACE(program.name);
-        const std::set<std::string> offered = Completions(program, std::string(program.name) + " --");
-        const std::set<std::string> help =
-            testing_support::OptionsIn(testing_support::Output({program.executable, "--help"}));
-        ASSERT_FALSE(help.empty()) << program.name;
-        for (const std::string& option : help) {
+struct Command {
+    const char* name;
+    const Program& program;
+    std::string words;                // after the program's name
+    std::vector<std::string> help;  // what prints this command's options
+};
+
+// The options offered are read from --help, so the two cannot drift apart:
+// each option a command's help describes is offered after the command.
+TEST(Completion, OffersEveryLongOptionHelpDescribes) {
+    const Command commands[] = {
+        {"quillane", kQuillane, "", {kQuillane.executable, "--help"}},
+        {"quillane-cli", kQuillaneCli, "", {kQuillaneCli.executable, "--help"}},
+        {"quillane-cli eeprom save", kQuillaneCli, "eeprom save ", {kQuillaneCli.executable, "eeprom", "save", "--help"}},
+        {"quillane-cli eeprom write-default", kQuillaneCli, "eeprom write-default ",
+         {kQuillaneCli.executable, "eeprom", "write-default", "--help"}},
+        {"quillane-cli eeprom restore", kQuillaneCli, "eeprom restore ",
+         {kQuillaneCli.executable, "eeprom", "restore", "--help"}},
+    };
+    for (const Command& row : commands) {
+        SCOPED_TRACE(row.name);
+        const std::string line = std::string(row.program.name) + " " + row.words;
+        const std::set<std::string> offered = Completions(row.program, line + "--");
+        const std::set<std::string> described =
+            testing_support::OptionsIn(testing_support::OptionLines(testing_support::Output(row.help)));
+        ASSERT_FALSE(described.empty()) << row.name;
+        for (const std::string& option : described) {
             if (option.rfind("--", 0) != 0) continue;
-            const std::string line = std::string(program.name) + " " + option;
-            EXPECT_TRUE(offered.count(line) || offered.count(line + "="))
-                << program.name << " does not offer " << option;
+            EXPECT_TRUE(offered.count(line + option) || offered.count(line + option + "="))
+                << row.name << " does not offer " << option;
         }
     }
 }
 
-// Every operation offered is one quillane-cli's --help names.
-TEST(Completion, OffersOnlyOperationsHelpNames) {
-    const std::string help = testing_support::Output({kQuillaneCli.executable, "--help"});
-    for (const std::string& operation : kOperations) EXPECT_NE(help.find(operation), std::string::npos) << operation;
+struct Words {
+    const char* name;
+    std::vector<std::string> help;
+    std::set<std::string> words;
+};
+
+// Every operation and eeprom command offered is one its help names.
+TEST(Completion, OffersOnlyWordsHelpNames) {
+    const Words rows[] = {
+        {"operations", {kQuillaneCli.executable, "--help"}, Joined(kOperations, {"eeprom"})},
+        {"eeprom commands", {kQuillaneCli.executable, "eeprom", "--help"}, kEepromCommands},
+    };
+    for (const Words& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string help = testing_support::Output(row.help);
+        for (const std::string& word : row.words) {
+            EXPECT_TRUE(std::regex_search(help, std::regex("(^|[\\s,])" + word + "([\\s,]|$)")))
+                << row.name << ": --help does not name " << word;
+        }
+    }
 }
 
 }  // namespace
