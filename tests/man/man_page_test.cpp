@@ -1,6 +1,6 @@
 // Each program's manual page is kept in step with its --help: the page
-// names every option --help mentions, describes each option --help
-// describes, and describes no option --help lacks.
+// names every option --help mentions and each option of its commands,
+// describes each option --help describes, and no option --help lacks.
 
 #include "support/program_help.h"
 
@@ -9,6 +9,7 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -56,6 +57,33 @@ TEST(ManPage, NamesEveryOptionHelpLists) {
         ASSERT_FALSE(help.empty()) << program.name << " --help printed no options";
         const std::set<std::string> page = testing_support::OptionsIn(PlainText(program.manPage));
         for (const std::string& option : help) EXPECT_TRUE(page.count(option)) << program.name << "(1) lacks " << option;
+    }
+}
+
+struct Command {
+    const char* name;
+    std::vector<std::string> help;
+    const char* manPage;
+};
+
+// A command's own options, which the program's --help does not describe.
+TEST(ManPage, NamesEveryOptionOfEachCommand) {
+    const std::string cli = QUILLANE_CLI_EXECUTABLE;
+    const char* const cliPage = QUILLANE_MAN_DIR "/quillane-cli.1";
+    const Command commands[] = {
+        {"quillane-cli eeprom show", {cli, "eeprom", "show", "--help"}, cliPage},
+        {"quillane-cli eeprom save", {cli, "eeprom", "save", "--help"}, cliPage},
+        {"quillane-cli eeprom diff", {cli, "eeprom", "diff", "--help"}, cliPage},
+        {"quillane-cli eeprom write-default", {cli, "eeprom", "write-default", "--help"}, cliPage},
+        {"quillane-cli eeprom restore", {cli, "eeprom", "restore", "--help"}, cliPage},
+    };
+    for (const Command& row : commands) {
+        SCOPED_TRACE(row.name);
+        const std::set<std::string> described =
+            testing_support::OptionsIn(testing_support::OptionLines(testing_support::Output(row.help)));
+        ASSERT_FALSE(described.empty()) << row.name << " --help describes no options";
+        const std::set<std::string> page = testing_support::OptionsIn(PlainText(row.manPage));
+        for (const std::string& option : described) EXPECT_TRUE(page.count(option)) << row.name << ": page lacks " << option;
     }
 }
 
