@@ -58,22 +58,22 @@ common::Result<driver::BackendGuard> InstallBackend(const DeviceChoice& choice) 
     return driver::InstallBackend(std::move(*traced));
 }
 
-common::Result<std::string> OpenBoard(const DeviceChoice& choice) {
+common::Result<OpenedBoard> OpenBoard(const DeviceChoice& choice) {
     // The backend's lines about this open are collected, so that the one
     // saying why it failed is the only one printed.
     std::vector<std::string> reasons;
+    common::ScopedHook<driver::DeviceSelector> chosen = board::ChooseDevice(choice.selector);
     const common::Result<driver::DeviceInfo> device = [&] {
         const auto errors = ftdi::SetErrorSink([&](std::string_view line) { reasons.emplace_back(line); });
         common::Result<driver::DeviceInfo> resolved =
             driver::Resolve(driver::InstalledBackend()->ListDevices(), choice.selector);
         if (!resolved) return resolved;
         const auto quiet = board::SetMessageSink([](std::string_view) {});
-        const auto chosen = board::ChooseDevice(choice.selector);
         board::OpenConnection();
         return resolved;
     }();
     if (!device) return common::Failure(device.error() + "; quillane-cli --list-devices shows the list");
-    if (board::deviceHandle != nullptr) return driver::DeviceName(*device);
+    if (board::deviceHandle != nullptr) return OpenedBoard{driver::DeviceName(*device), std::move(chosen)};
     if (!reasons.empty()) return common::Failure(reasons.back());
     return common::Failure("cannot open " + driver::DeviceName(*device) + "; is another program using it?");
 }

@@ -38,9 +38,16 @@ common::Result<DeviceChoice> CheckDeviceOptions(const DeviceOptions& options);
 // error) when the trace file cannot be opened.
 common::Result<driver::BackendGuard> InstallBackend(const DeviceChoice& choice);
 
-// Opens the board's connection on the installed backend; gives the device's
-// name as records show it ("FTEMU001:B"), or the one line saying why it
+// The board's connection, open on the installed backend. The choice of
+// device stays in place while this lives, so what asks later which device
+// is open (the EEPROM backup's name) hears the same answer.
+struct OpenedBoard {
+    std::string name;  // as records show it: "FTEMU001:B"
+    common::ScopedHook<driver::DeviceSelector> choice;
+};
+
+// Opens the board as `choice` says, or gives the one line saying why it
 // could not be opened (exit status kNoDevice).
-common::Result<std::string> OpenBoard(const DeviceChoice& choice);
+common::Result<OpenedBoard> OpenBoard(const DeviceChoice& choice);
 
 }  // namespace cli

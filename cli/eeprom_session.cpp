@@ -21,12 +21,12 @@ int WithOpenBoard(const DeviceOptions& device, const std::function<int(const std
         PrintError(installed.error());
         return kUsage;
     }
-    const common::Result<std::string> opened = OpenBoard(*choice);
+    const common::Result<OpenedBoard> opened = OpenBoard(*choice);
     if (!opened) {
         PrintError(opened.error());
         return kNoDevice;
     }
-    return work(*opened);
+    return work(opened->name);
 }
 
 std::optional<eeprom::Image> ReadImageOrSay() {

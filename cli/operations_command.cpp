@@ -75,9 +75,9 @@ int RunOperations(const OperationsOptions& options, const DeviceOptions& device,
         PrintError(installed.error());
         return kUsage;
     }
-    const common::Result<std::string> name = OpenBoard(*choice);
-    if (!name) {
-        PrintError(name.error());
+    const common::Result<OpenedBoard> board = OpenBoard(*choice);
+    if (!board) {
+        PrintError(board.error());
         return kNoDevice;
     }
 
@@ -90,7 +90,7 @@ int RunOperations(const OperationsOptions& options, const DeviceOptions& device,
         WaitForRound(first, round, options.interval);
         for (const std::string& operationName : options.operations) {
             const records::Record record =
-                records::RunRecorded(*records::FindOperation(operationName), *name);
+                records::RunRecorded(*records::FindOperation(operationName), board->name);
             allSucceeded = allSucceeded && record.ok;
             // The log first: whatever standard output shows is already on disk.
             if (log) {
