@@ -1,11 +1,11 @@
 // Every place that writes the version down by hand carries the project's:
 // the package's changelog, the AppStream release, the manual pages.
 
+#include "support/file_text.h"
+
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <regex>
-#include <sstream>
 
 namespace {
 
@@ -14,13 +14,6 @@ struct Place {
     const char* path;
     const char* pattern;  // its first group is the version
 };
-
-std::string Text(const std::string& path) {
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 TEST(Version, EveryPlaceCarriesTheProjectVersion) {
     const Place places[] = {
@@ -32,7 +25,7 @@ TEST(Version, EveryPlaceCarriesTheProjectVersion) {
     };
     for (const Place& place : places) {
         SCOPED_TRACE(place.name);
-        const std::string text = Text(place.path);
+        const std::string text = testing_support::FileText(place.path);
         std::smatch version;
         ASSERT_TRUE(std::regex_search(text, version, std::regex(place.pattern))) << place.name << ": no version";
         EXPECT_EQ(version[1].str(), QUILLANE_VERSION) << place.name;

@@ -2,13 +2,12 @@
 // names every option --help mentions and each option of its commands,
 // describes each option --help describes, and no option --help lacks.
 
+#include "support/file_text.h"
 #include "support/program_help.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <regex>
-#include <sstream>
 #include <vector>
 
 namespace {
@@ -26,10 +25,8 @@ const Program kPrograms[] = {
 
 // The page's text as it reads: font changes dropped, "\-" a dash.
 std::string PlainText(const std::string& path) {
-    std::ifstream file(path);
-    std::stringstream roff;
-    roff << file.rdbuf();
-    std::string text = std::regex_replace(roff.str(), std::regex(R"(\\f[BIRP]|\\f\(..|\\&)"), "");
+    const std::string text =
+        std::regex_replace(testing_support::FileText(path), std::regex(R"(\\f[BIRP]|\\f\(..|\\&)"), "");
     return std::regex_replace(text, std::regex(R"(\\-)"), "-");
 }
 
