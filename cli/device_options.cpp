@@ -2,6 +2,7 @@
 
 #include "board/connection.h"
 #include "board/operator_message.h"
+#include "cli/error_line.h"
 #include "driver/traced_backend.h"
 #include "ftdi/error_report.h"
 #include "ftdi/real_backend.h"
@@ -56,6 +57,20 @@ common::Result<driver::BackendGuard> InstallBackend(const DeviceChoice& choice) 
     if (!traced) return common::Failure(traced.error());
     driver::LabelTrace("open");
     return driver::InstallBackend(std::move(*traced));
+}
+
+std::optional<PreparedDevice> PrepareDevice(const DeviceOptions& options) {
+    common::Result<DeviceChoice> choice = CheckDeviceOptions(options);
+    if (!choice) {
+        PrintError(choice.error() + " (see --help)");
+        return std::nullopt;
+    }
+    common::Result<driver::BackendGuard> installed = InstallBackend(*choice);
+    if (!installed) {
+        PrintError(installed.error());
+        return std::nullopt;
+    }
+    return PreparedDevice{std::move(*choice), std::move(*installed)};
 }
 
 common::Result<OpenedBoard> OpenBoard(const DeviceChoice& choice) {

@@ -38,6 +38,15 @@ common::Result<DeviceChoice> CheckDeviceOptions(const DeviceOptions& options);
 // error) when the trace file cannot be opened.
 common::Result<driver::BackendGuard> InstallBackend(const DeviceChoice& choice);
 
+// The options checked and their backend installed, as every command that
+// reaches a device starts; empty when they are not usable, the usage error
+// (exit status kUsage) then printed.
+struct PreparedDevice {
+    DeviceChoice choice;
+    driver::BackendGuard backend;
+};
+std::optional<PreparedDevice> PrepareDevice(const DeviceOptions& options);
+
 // The board's connection, open on the installed backend. The choice of
 // device stays in place while this lives, so what asks later which device
 // is open (the EEPROM backup's name) hears the same answer.

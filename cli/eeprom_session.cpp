@@ -11,17 +11,9 @@
 namespace cli {
 
 int WithOpenBoard(const DeviceOptions& device, const std::function<int(const std::string& deviceName)>& work) {
-    const common::Result<DeviceChoice> choice = CheckDeviceOptions(device);
-    if (!choice) {
-        PrintError(choice.error() + " (see --help)");
-        return kUsage;
-    }
-    const common::Result<driver::BackendGuard> installed = InstallBackend(*choice);
-    if (!installed) {
-        PrintError(installed.error());
-        return kUsage;
-    }
-    const common::Result<OpenedBoard> opened = OpenBoard(*choice);
+    const std::optional<PreparedDevice> prepared = PrepareDevice(device);
+    if (!prepared) return kUsage;
+    const common::Result<OpenedBoard> opened = OpenBoard(prepared->choice);
     if (!opened) {
         PrintError(opened.error());
         return kNoDevice;

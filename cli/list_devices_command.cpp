@@ -9,18 +9,10 @@
 namespace cli {
 
 int ListDevices(const DeviceOptions& device, records::Format format) {
-    const common::Result<DeviceChoice> choice = CheckDeviceOptions(device);
-    if (!choice) {
-        PrintError(choice.error() + " (see --help)");
-        return kUsage;
-    }
-    const common::Result<driver::BackendGuard> installed = InstallBackend(*choice);
-    if (!installed) {
-        PrintError(installed.error());
-        return kUsage;
-    }
+    const std::optional<PreparedDevice> prepared = PrepareDevice(device);
+    if (!prepared) return kUsage;
     const std::vector<driver::DeviceInfo> devices = driver::InstalledBackend()->ListDevices();
-    std::fputs(records::FormatDeviceList(devices, choice->selector, "quillane-cli", format).c_str(), stdout);
+    std::fputs(records::FormatDeviceList(devices, prepared->choice.selector, "quillane-cli", format).c_str(), stdout);
     if (!records::AnyUnreadable(devices)) return kAllSucceeded;
     std::fputs(records::UnreadableHint("quillane-cli").c_str(), stderr);
     return kSomeFailed;

@@ -56,11 +56,8 @@ int RunOperations(const OperationsOptions& options, const DeviceOptions& device,
         PrintError("no operation given; expected one or more of " + records::OperationNames() + " (see --help)");
         return kUsage;
     }
-    const common::Result<DeviceChoice> choice = CheckDeviceOptions(device);
-    if (!choice) {
-        PrintError(choice.error() + " (see --help)");
-        return kUsage;
-    }
+    const std::optional<PreparedDevice> prepared = PrepareDevice(device);
+    if (!prepared) return kUsage;
     std::optional<records::RecordLog> log;
     if (!options.log.empty()) {
         common::Result<records::RecordLog> opened = records::RecordLog::Open(options.log);
@@ -70,12 +67,7 @@ int RunOperations(const OperationsOptions& options, const DeviceOptions& device,
         }
         log.emplace(std::move(*opened));
     }
-    const common::Result<driver::BackendGuard> installed = InstallBackend(*choice);
-    if (!installed) {
-        PrintError(installed.error());
-        return kUsage;
-    }
-    const common::Result<OpenedBoard> board = OpenBoard(*choice);
+    const common::Result<OpenedBoard> board = OpenBoard(prepared->choice);
     if (!board) {
         PrintError(board.error());
         return kNoDevice;
