@@ -1,6 +1,5 @@
 #include "cli/list_devices_command.h"
 
-#include "cli/error_line.h"
 #include "cli/exit_status.h"
 #include "records/device_table.h"
 
