@@ -36,8 +36,8 @@ const ChipType* FindChipType(std::string_view name) {
     return nullptr;
 }
 
-bool ParseChipList(std::string_view text, std::vector<ChipSlot>& chips, std::string& error) {
-    chips.clear();
+common::Result<std::vector<ChipSlot>> ParseChipList(std::string_view text) {
+    std::vector<ChipSlot> chips;
     while (true) {
         const std::size_t comma = text.find(',');
         const std::string_view item = text.substr(0, comma);
@@ -45,12 +45,12 @@ bool ParseChipList(std::string_view text, std::vector<ChipSlot>& chips, std::str
         const ChipType* type = FindChipType(item.substr(0, colon));
         const std::string_view serial = colon == std::string_view::npos ? "" : item.substr(colon + 1);
         if (type == nullptr || serial.empty() || serial.size() > kMaxSerial) {
-            error = "bad emulated chip \"" + std::string(item) + "\": expected TYPE:SERIAL with TYPE one of " +
-                    TypeNames() + " and a serial number of 1 to " + std::to_string(kMaxSerial) + " characters";
-            return false;
+            return common::Failure("bad emulated chip \"" + std::string(item) + "\": expected TYPE:SERIAL with TYPE one of " +
+                                   TypeNames() + " and a serial number of 1 to " + std::to_string(kMaxSerial) +
+                                   " characters");
         }
         chips.push_back({type, std::string(serial)});
-        if (comma == std::string_view::npos) return true;
+        if (comma == std::string_view::npos) return chips;
         text.remove_prefix(comma + 1);
     }
 }

@@ -3,6 +3,8 @@
 // make-up as QUILLANE_EMULATED_CHIPS gives it: "TYPE:SERIAL[,TYPE:SERIAL...]",
 // the chips plugged into ports 1, 2, 3, ... of bus 1 in that order.
 
+#include "common/result.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -41,7 +43,7 @@ struct ChipSlot {
 
 inline constexpr std::string_view kDefaultChips = "ft2232d:FTEMU001";
 
-// The chips in port order, or false with `error` naming the bad item.
-bool ParseChipList(std::string_view text, std::vector<ChipSlot>& chips, std::string& error);
+// The chips in port order, or an error naming the bad item.
+common::Result<std::vector<ChipSlot>> ParseChipList(std::string_view text);
 
 }  // namespace chip_emulator

@@ -27,14 +27,13 @@ public:
         if (!board) return common::Failure(board.error());
         const common::Result<ChipOptions> options = ParseChipOptions(chipText);
         if (!options) return common::Failure(options.error());
-        std::vector<ChipSlot> chips;
-        std::string error;
-        if (!ParseChipList(chipList.empty() ? DefaultChips(*options) : std::string(chipList), chips, error))
-            return common::Failure(error);
+        const common::Result<std::vector<ChipSlot>> chips =
+            ParseChipList(chipList.empty() ? DefaultChips(*options) : std::string(chipList));
+        if (!chips) return common::Failure(chips.error());
         Unplug();
         sockets_.clear();
         if (board->absent) return common::Success();
-        for (const ChipSlot& slot : chips) {
+        for (const ChipSlot& slot : *chips) {
             const EepromWords initial = InitialImage(slot, *options);
             const bool first = sockets_.empty();
             auto eeprom = std::make_shared<EepromStore>(

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <utility>
 #include <vector>
 
 namespace ftdi {
@@ -124,25 +125,31 @@ FT_STATUS ChipChannel::EeProgram(const FT_PROGRAM_DATA& data) {
 
 FT_STATUS ChipChannel::EeReadImage(std::vector<std::uint8_t>& image) {
     if (lost_) return FT_IO_ERROR;
-    const std::string fault = ReadEepromImage(context_.get(), image);
-    if (fault.empty()) return FT_OK;
-    Fail("reading the EEPROM of", fault);
+    common::Result<std::vector<std::uint8_t>> read = ReadEepromImage(context_.get());
+    if (read) {
+        image = std::move(*read);
+        return FT_OK;
+    }
+    Fail("reading the EEPROM of", read.error());
     return FT_EEPROM_READ_FAILED;
 }
 
 FT_STATUS ChipChannel::EeRead(driver::EeRecord& record) {
     if (lost_) return FT_IO_ERROR;
-    const std::string fault = ReadEepromRecord(context_.get(), record);
-    if (fault.empty()) return FT_OK;
-    Fail("reading the EEPROM of", fault);
+    common::Result<driver::EeRecord> read = ReadEepromRecord(context_.get());
+    if (read) {
+        record = std::move(*read);
+        return FT_OK;
+    }
+    Fail("reading the EEPROM of", read.error());
     return FT_EEPROM_READ_FAILED;
 }
 
 FT_STATUS ChipChannel::EeWriteImage(const std::vector<std::uint8_t>& image) {
     if (lost_) return FT_IO_ERROR;
-    const std::string fault = WriteEepromImage(context_.get(), image);
-    if (fault.empty()) return FT_OK;
-    Fail("writing the EEPROM image of", fault);
+    const common::Status written = WriteEepromImage(context_.get(), image);
+    if (written) return FT_OK;
+    Fail("writing the EEPROM image of", written.error());
     return FT_EEPROM_WRITE_FAILED;
 }
 

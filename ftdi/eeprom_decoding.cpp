@@ -28,17 +28,17 @@ void DecodeChannel(int type, UCHAR& isFifo, UCHAR& isFifoTarget, UCHAR& isFastSe
 
 }  // namespace
 
-std::string ReadEepromRecord(ftdi_context* ftdi, driver::EeRecord& record) {
+common::Result<driver::EeRecord> ReadEepromRecord(ftdi_context* ftdi) {
     if (const int status = ftdi_read_eeprom(ftdi); status < 0)
-        return "reading the EEPROM: " + LibftdiError(ftdi, status);
+        return common::Failure("reading the EEPROM: " + LibftdiError(ftdi, status));
     if (const int status = ftdi_eeprom_decode(ftdi, 0); status < 0)
-        return "decoding the EEPROM: " + LibftdiError(ftdi, status);
+        return common::Failure("decoding the EEPROM: " + LibftdiError(ftdi, status));
     char manufacturer[128] = {};
     char description[128] = {};
     char serial[128] = {};
     ftdi_eeprom_get_strings(ftdi, manufacturer, sizeof manufacturer, description, sizeof description, serial,
                             sizeof serial);
-    record = driver::EeRecord{};
+    driver::EeRecord record;
     record.manufacturer = manufacturer;
     record.description = description;
     record.serialNumber = serial;
@@ -73,7 +73,7 @@ std::string ReadEepromRecord(ftdi_context* ftdi, driver::EeRecord& record) {
     DecodeChannel(Value(ftdi, CHANNEL_B_TYPE), r.IFBIsFifo, r.IFBIsFifoTar, r.IFBIsFastSer);
     r.AIsVCP = Flag(ftdi, CHANNEL_A_DRIVER);
     r.BIsVCP = Flag(ftdi, CHANNEL_B_DRIVER);
-    return {};
+    return record;
 }
 
 }  // namespace ftdi

@@ -4,6 +4,7 @@
 // direction stands for both channels, and the fields with no counterpart in
 // the image come out as a fresh dual-channel record has them.
 
+#include "common/result.h"
 #include "driver/ee_record.h"
 
 #include <ftdi.h>
@@ -12,8 +13,8 @@
 
 namespace ftdi {
 
-// Reads the EEPROM and decodes it; returns an empty text on success, else
-// what went wrong (an image whose checksum does not match is not decoded).
-std::string ReadEepromRecord(ftdi_context* ftdi, driver::EeRecord& record);
+// Reads the EEPROM and decodes it (an image whose checksum does not match
+// is not decoded).
+common::Result<driver::EeRecord> ReadEepromRecord(ftdi_context* ftdi);
 
 }  // namespace ftdi

@@ -22,24 +22,24 @@ std::size_t RecordedSize(const DualChannelChip& chip, const std::vector<std::uin
     return image.size() > chip.eepromTypeOffset ? ImageSizeForType(image[chip.eepromTypeOffset]) : 0;
 }
 
-std::string Failed(ftdi_context* ftdi, const char* step, int status) {
-    return std::string(step) + ": " + LibftdiError(ftdi, status);
+common::Error Failed(ftdi_context* ftdi, const char* step, int status) {
+    return common::Failure(std::string(step) + ": " + LibftdiError(ftdi, status));
 }
 
-std::string Compare(const std::vector<std::uint8_t>& written, const std::vector<std::uint8_t>& back) {
+common::Status Compare(const std::vector<std::uint8_t>& written, const std::vector<std::uint8_t>& back) {
     const auto differ = std::mismatch(written.begin(), written.end(), back.begin(), back.end());
-    if (differ.first == written.end() && differ.second == back.end()) return {};
+    if (differ.first == written.end() && differ.second == back.end()) return common::Success();
     char where[96];
     std::snprintf(where, sizeof where, "the EEPROM read back differs from what was written at byte 0x%02X",
                   static_cast<unsigned>(differ.first - written.begin()));
-    return where;
+    return common::Failure(where);
 }
 
 // Marks libftdi's image as built for this chip, then puts `image` in its
 // place. libftdi guesses the size of what it writes from the old contents
 // (by comparing their halves), so the part is erased first: then the size
 // follows the image's EEPROM type.
-std::string StageImage(ftdi_context* ftdi, const DualChannelChip& chip, const std::vector<std::uint8_t>& image) {
+common::Status StageImage(ftdi_context* ftdi, const DualChannelChip& chip, const std::vector<std::uint8_t>& image) {
     if (const int status = ftdi_erase_eeprom(ftdi); status < 0) return Failed(ftdi, "erasing the EEPROM", status);
     if (const int status = ftdi_read_eeprom(ftdi); status < 0) return Failed(ftdi, "reading the EEPROM", status);
     ftdi_set_eeprom_value(ftdi, CHIP_TYPE, image[chip.eepromTypeOffset]);
@@ -47,52 +47,54 @@ std::string StageImage(ftdi_context* ftdi, const DualChannelChip& chip, const st
     int size = 0;
     ftdi_get_eeprom_value(ftdi, CHIP_SIZE, &size);
     if (size != static_cast<int>(image.size()))
-        return "libftdi would write " + std::to_string(size) + " bytes of the " + std::to_string(image.size()) +
-               "-byte image";
+        return common::Failure("libftdi would write " + std::to_string(size) + " bytes of the " +
+                               std::to_string(image.size()) + "-byte image");
     if (const int status = ftdi_set_eeprom_buf(ftdi, image.data(), static_cast<int>(image.size())); status < 0)
         return Failed(ftdi, "handing libftdi the image", status);
-    return {};
+    return common::Success();
 }
 
 }  // namespace
 
-std::string ReadEepromImage(ftdi_context* ftdi, std::vector<std::uint8_t>& image) {
+common::Result<std::vector<std::uint8_t>> ReadEepromImage(ftdi_context* ftdi) {
     if (const int status = ftdi_read_eeprom(ftdi); status < 0) return Failed(ftdi, "reading the EEPROM", status);
     std::array<unsigned char, 256> buffer{};
     if (const int status = ftdi_get_eeprom_buf(ftdi, buffer.data(), static_cast<int>(buffer.size())); status < 0)
         return Failed(ftdi, "taking the EEPROM image", status);
-    image.assign(buffer.begin(), buffer.end());
+    std::vector<std::uint8_t> image(buffer.begin(), buffer.end());
     // With no type recorded, the whole of what libftdi read.
     const DualChannelChip* chip = Chip(ftdi);
     const std::size_t size = chip != nullptr ? RecordedSize(*chip, image) : 0;
     if (size != 0) image.resize(size);
-    return {};
+    return image;
 }
 
-std::string WriteEepromImage(ftdi_context* ftdi, const std::vector<std::uint8_t>& image) {
+common::Status WriteEepromImage(ftdi_context* ftdi, const std::vector<std::uint8_t>& image) {
     const DualChannelChip* chip = Chip(ftdi);
-    if (chip == nullptr) return "this backend writes the images of the dual-channel FT2232C/D and FT2232H only";
+    if (chip == nullptr)
+        return common::Failure("this backend writes the images of the dual-channel FT2232C/D and FT2232H only");
     if (RecordedSize(*chip, image) != image.size())
-        return "the image is " + std::to_string(image.size()) + " bytes, not what the EEPROM type it records takes";
-    std::vector<std::uint8_t> current;
-    if (std::string fault = ReadEepromImage(ftdi, current); !fault.empty()) return fault;
-    if (RecordedSize(*chip, current) != 0 && image.size() != current.size())
-        return "the image is " + std::to_string(image.size()) + " bytes, this chip's EEPROM holds " +
-               std::to_string(current.size());
+        return common::Failure("the image is " + std::to_string(image.size()) +
+                               " bytes, not what the EEPROM type it records takes");
+    const common::Result<std::vector<std::uint8_t>> current = ReadEepromImage(ftdi);
+    if (!current) return common::Failure(current.error());
+    if (RecordedSize(*chip, *current) != 0 && image.size() != current->size())
+        return common::Failure("the image is " + std::to_string(image.size()) + " bytes, this chip's EEPROM holds " +
+                               std::to_string(current->size()));
     unsigned char latency = 0;
     if (const int status = ftdi_get_latency_timer(ftdi, &latency); status < 0)
         return Failed(ftdi, "reading the latency timer", status);
-    std::string fault = StageImage(ftdi, *chip, image);
-    if (fault.empty()) {
-        if (const int status = ftdi_write_eeprom(ftdi); status < 0) fault = Failed(ftdi, "writing the EEPROM", status);
+    common::Status written = StageImage(ftdi, *chip, image);
+    if (written) {
+        if (const int status = ftdi_write_eeprom(ftdi); status < 0) written = Failed(ftdi, "writing the EEPROM", status);
     }
     // libftdi's EEPROM write leaves the latency timer at a value of its own.
     const int restored = ftdi_set_latency_timer(ftdi, latency);
-    if (!fault.empty()) return fault;
+    if (!written) return written;
     if (restored < 0) return Failed(ftdi, "restoring the latency timer", restored);
-    std::vector<std::uint8_t> back;
-    if (fault = ReadEepromImage(ftdi, back); !fault.empty()) return fault;
-    return Compare(image, back);
+    const common::Result<std::vector<std::uint8_t>> back = ReadEepromImage(ftdi);
+    if (!back) return common::Failure(back.error());
+    return Compare(image, *back);
 }
 
 }  // namespace ftdi

@@ -5,6 +5,8 @@
 // built one just before it goes out, and the latency timer that libftdi's
 // write changes is put back.
 
+#include "common/result.h"
+
 #include <ftdi.h>
 
 #include <cstdint>
@@ -13,8 +15,7 @@
 
 namespace ftdi {
 
-// Each returns an empty text on success, else what went wrong.
-std::string ReadEepromImage(ftdi_context* ftdi, std::vector<std::uint8_t>& image);
-std::string WriteEepromImage(ftdi_context* ftdi, const std::vector<std::uint8_t>& image);
+common::Result<std::vector<std::uint8_t>> ReadEepromImage(ftdi_context* ftdi);
+common::Status WriteEepromImage(ftdi_context* ftdi, const std::vector<std::uint8_t>& image);
 
 }  // namespace ftdi

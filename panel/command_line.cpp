@@ -80,38 +80,39 @@ const ValuedOption* FindValuedOption(std::string_view argument) {
 }
 
 // Takes the valued option at arguments[i], and its value from the next
-// argument when it has none inline; returns what is wrong, or nothing.
-std::string TakeValuedOption(const ValuedOption& option, const std::vector<std::string>& arguments, std::size_t& i,
-                             Options& options) {
+// argument when it has none inline.
+common::Status TakeValuedOption(const ValuedOption& option, const std::vector<std::string>& arguments,
+                                std::size_t& i, Options& options) {
     const std::string& argument = arguments[i];
     std::optional<std::string>& value = options.*option.value;
-    if (value) return std::string(option.name) + " given twice";
+    if (value) return common::Failure(std::string(option.name) + " given twice");
     const std::size_t equals = argument.find('=');
     if (equals != std::string::npos) {
         value = argument.substr(equals + 1);
     } else if (i + 1 < arguments.size()) {
         value = arguments[++i];
     } else {
-        return "option '" + argument + "' needs a value";
+        return common::Failure("option '" + argument + "' needs a value");
     }
-    if (value->empty()) return "option '" + std::string(option.name) + "' needs a value";
-    return {};
+    if (value->empty()) return common::Failure("option '" + std::string(option.name) + "' needs a value");
+    return common::Success();
 }
 
-// Returns an empty text when `argument` is one of ours, else what is wrong.
-std::string TakeOwnOption(std::string_view argument, Options& options) {
+// Fails when `argument` is not one of ours.
+common::Status TakeOwnOption(std::string_view argument, Options& options) {
     if (argument == "--help" || argument == "-h") options.help = true;
     else if (argument == "--version") options.version = true;
     else if (argument == "--list-devices") options.listDevices = true;
     else if (argument == kSimulate || argument.substr(0, kSimulate.size() + 1) == "--simulate=") {
-        if (options.simulate) return "--simulate given twice";
+        if (options.simulate) return common::Failure("--simulate given twice");
         options.simulate = std::string(argument.substr(std::min(argument.size(), kSimulate.size() + 1)));
     } else if (argument.substr(0, 1) == "-") {
-        return "unknown option '" + std::string(argument) + "' (see --help)";
+        return common::Failure("unknown option '" + std::string(argument) + "' (see --help)");
     } else {
-        return "unexpected argument '" + std::string(argument) + "' (a board spec goes with --simulate=SPEC)";
+        return common::Failure("unexpected argument '" + std::string(argument) +
+                               "' (a board spec goes with --simulate=SPEC)");
     }
-    return {};
+    return common::Success();
 }
 
 }  // namespace
@@ -159,8 +160,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
             continue;
         }
         if (const ValuedOption* valued = FindValuedOption(argument)) {
-            std::string fault = TakeValuedOption(*valued, arguments, i, options);
-            if (!fault.empty()) return Refuse(std::move(fault));
+            const common::Status taken = TakeValuedOption(*valued, arguments, i, options);
+            if (!taken) return Refuse(taken.error());
             continue;
         }
         if (const QtOption* qt = FindQtOption(argument)) {
@@ -170,8 +171,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
             if (++i == arguments.size()) return Refuse("option '" + argument + "' needs a value");
             continue;
         }
-        std::string fault = TakeOwnOption(argument, options);
-        if (!fault.empty()) return Refuse(std::move(fault));
+        const common::Status taken = TakeOwnOption(argument, options);
+        if (!taken) return Refuse(taken.error());
     }
 
     CommandLine result;
