@@ -1,8 +1,5 @@
 #include "eeprom/notice.h"
 
-#include <cerrno>
-#include <cstdio>
-
 namespace eeprom {
 namespace {
 
@@ -15,12 +12,6 @@ NoticeSink& Sink() {
 
 common::ScopedHook<NoticeSink> SetNoticeSink(NoticeSink sink) { return {Sink(), std::move(sink)}; }
 
-void Notice(std::string_view line) {
-    if (Sink()) {
-        Sink()(line);
-        return;
-    }
-    std::fprintf(stderr, "%s: %.*s\n", program_invocation_short_name, static_cast<int>(line.size()), line.data());
-}
+void Notice(std::string_view line) { common::SendLine(Sink(), line); }
 
 }  // namespace eeprom

@@ -3,14 +3,14 @@
 // none was made). They go to standard error, after the program's name; tests
 // collect them instead.
 
+#include "common/line_sink.h"
 #include "common/scoped_hook.h"
 
-#include <functional>
 #include <string_view>
 
 namespace eeprom {
 
-using NoticeSink = std::function<void(std::string_view line)>;
+using NoticeSink = common::LineSink;
 
 // Installs `sink` for as long as the guard lives (empty: standard error).
 common::ScopedHook<NoticeSink> SetNoticeSink(NoticeSink sink);

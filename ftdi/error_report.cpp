@@ -1,8 +1,5 @@
 #include "ftdi/error_report.h"
 
-#include <cerrno>
-#include <cstdio>
-
 namespace ftdi {
 namespace {
 
@@ -15,13 +12,7 @@ ErrorSink& Sink() {
 
 common::ScopedHook<ErrorSink> SetErrorSink(ErrorSink sink) { return {Sink(), std::move(sink)}; }
 
-void ReportError(std::string_view line) {
-    if (Sink()) {
-        Sink()(line);
-        return;
-    }
-    std::fprintf(stderr, "%s: %.*s\n", program_invocation_short_name, static_cast<int>(line.size()), line.data());
-}
+void ReportError(std::string_view line) { common::SendLine(Sink(), line); }
 
 std::string LibftdiError(ftdi_context* context, int code) {
     const char* text = context != nullptr ? ftdi_get_error_string(context) : nullptr;

@@ -3,17 +3,17 @@
 // user can tell what lies behind the operator's "Error: Could not open a
 // device". The operator's messages are not these.
 
+#include "common/line_sink.h"
 #include "common/scoped_hook.h"
 
 #include <ftdi.h>
 
-#include <functional>
 #include <string>
 #include <string_view>
 
 namespace ftdi {
 
-using ErrorSink = std::function<void(std::string_view line)>;
+using ErrorSink = common::LineSink;
 
 // Tests collect the lines while the guard lives; with no sink they go to
 // standard error, after the program's name.
