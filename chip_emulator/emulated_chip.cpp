@@ -277,24 +277,27 @@ BulkResult EmulatedChip::BulkOut(unsigned char endpoint, const std::uint8_t* dat
 
 // Packets of the endpoint's size, each starting with the modem status. A
 // full packet leaves at once; a shorter one, down to the two status bytes
-// alone, only when the latency timer runs out, and it ends the transfer.
+// alone, only when the latency timer runs out, and it ends the transfer, as
+// a full buffer does. The device is never told the buffer's size: a packet
+// larger than the room left overflows it, and its bytes are lost.
 BulkResult EmulatedChip::BulkIn(unsigned char endpoint, std::uint8_t* data, int length, unsigned int timeoutMs) {
     if (!present_) return {LIBUSB_ERROR_NO_DEVICE, 0};
     const int number = ChannelOfEndpoint(type_, endpoint);
     Channel& channel = channels_[number];
     if (channel.halted[0]) return {LIBUSB_ERROR_PIPE, 0};
-    const int packetSize = type_.packetSize;
-    if (length < packetSize) return {LIBUSB_ERROR_OVERFLOW, 0};
-    const std::size_t payloadSize = static_cast<std::size_t>(packetSize - kStatusBytes);
+    const std::size_t payloadSize = static_cast<std::size_t>(type_.packetSize - kStatusBytes);
+    std::vector<std::uint8_t> packet(static_cast<std::size_t>(type_.packetSize));
     int filled = 0;
-    while (length - filled >= packetSize) {
+    while (filled < length) {
         const bool full = WaitingIn(number) >= payloadSize;
         if (!full && !WaitForLatencyTimer(channel, timeoutMs)) return {LIBUSB_ERROR_TIMEOUT, filled};
-        std::uint8_t* packet = data + filled;
-        std::copy(std::begin(kModemStatus), std::end(kModemStatus), packet);
-        const std::size_t payload = WaitingIn(number) > 0 ? board_.Take(packet + kStatusBytes, payloadSize) : 0;
-        filled += kStatusBytes + static_cast<int>(payload);
+        std::copy(std::begin(kModemStatus), std::end(kModemStatus), packet.begin());
+        const std::size_t payload = WaitingIn(number) > 0 ? board_.Take(packet.data() + kStatusBytes, payloadSize) : 0;
+        const int size = kStatusBytes + static_cast<int>(payload);
         channel.lastPacketIn = Now();
+        if (size > length - filled) return {LIBUSB_ERROR_OVERFLOW, filled};
+        std::copy_n(packet.begin(), size, data + filled);
+        filled += size;
         if (!full) break;
     }
     return {LIBUSB_SUCCESS, filled};
