@@ -65,6 +65,7 @@ TEST_F(BulkTransfers, ChannelABufferFillsThenWritesTimeOutUntilPurged) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Open(c.chip);
+        ProgramChannels(0x01, 0x01);  // channel A a 245 FIFO too, which nothing here reads
         ASSERT_EQ(libusb_detach_kernel_driver(handle, 0), LIBUSB_SUCCESS);
         std::vector<std::uint8_t> fill(static_cast<std::size_t>(c.capacity) - 10, 0x5A);
         int transferred = 0;
