@@ -5,6 +5,9 @@ namespace {
 
 constexpr std::uint8_t kStringDescriptorType = 0x03;
 
+// A channel's byte: its mode in the low three bits, then the driver.
+constexpr std::uint8_t kUart = 0x00, kFifo245 = 0x01, kModeMask = 0x07, kVcpDriver = 0x08;
+
 using Bytes = EepromBytes;
 constexpr std::size_t kBytes = kEepromWords * 2;
 
@@ -46,6 +49,9 @@ std::string GetText(const Bytes& bytes, std::size_t pointer) {
     return text;
 }
 
+// The chip ignores an image whose checksum does not hold.
+bool Valid(const EepromWords& words) { return Checksum(words) == words[kEepromWords - 1]; }
+
 }  // namespace
 
 EepromBytes BytesOf(const EepromWords& words) {
@@ -59,8 +65,8 @@ EepromBytes BytesOf(const EepromWords& words) {
 
 EepromWords FactoryImage(const ChipType& type, const std::string& serial) {
     Bytes bytes{};
-    bytes[0x00] = 0x08;  // channel A: UART, VCP driver
-    bytes[0x01] = 0x08;  // channel B: likewise
+    for (int channel : {0, 1})  // the bytes of channels A and B
+        bytes[static_cast<std::size_t>(channel)] = channel == type.boardChannel ? kFifo245 : kUart | kVcpDriver;
     bytes[0x02] = 0x03;  // vendor 0x0403
     bytes[0x03] = 0x04;
     bytes[0x04] = static_cast<std::uint8_t>(type.productId & 0xFF);
@@ -81,7 +87,7 @@ EepromWords FactoryImage(const ChipType& type, const std::string& serial) {
 }
 
 EepromIdentity ReadIdentity(const ChipType& type, const EepromWords& words) {
-    if (Checksum(words) != words[kEepromWords - 1]) {
+    if (!Valid(words)) {
         EepromIdentity builtIn;
         builtIn.productId = type.productId;
         builtIn.product = type.product;
@@ -91,6 +97,18 @@ EepromIdentity ReadIdentity(const ChipType& type, const EepromWords& words) {
     constexpr std::uint8_t kUseSerial = 0x08;
     return {words[1], words[2], GetText(bytes, 0x0E), GetText(bytes, 0x10), GetText(bytes, 0x12),
             (bytes[0x0A] & kUseSerial) != 0, bytes[0x08], bytes[0x09]};
+}
+
+ChannelMode ReadChannelMode(const ChipType& type, const EepromWords& words, int channel) {
+    if (type.channels == 1 || !Valid(words)) return ChannelMode::Uart;
+    switch (BytesOf(words)[static_cast<std::size_t>(channel)] & kModeMask) {
+    case kUart:
+        return ChannelMode::Uart;
+    case kFifo245:
+        return ChannelMode::Fifo245;
+    default:
+        return ChannelMode::Other;
+    }
 }
 
 }  // namespace chip_emulator

@@ -31,9 +31,19 @@ struct EepromIdentity {
     bool operator==(const EepromIdentity&) const = default;
 };
 
-// The image a chip of `type` arrives with: FTDI's factory settings (every
-// channel UART with the VCP driver), its product string, `serial`, type 0x56.
+// The image a chip of `type` arrives with: FTDI's factory settings (a UART
+// with the VCP driver on every channel) with its product string, `serial`
+// and type 0x56, except that the board's channel is a 245 FIFO for the
+// D2XX driver, as the board's maker programs it.
 EepromWords FactoryImage(const ChipType& type, const std::string& serial);
+
+// What the channel's pins are, as its byte in the image sets them at
+// power-up; other: CPU FIFO, fast opto-isolated serial and the like.
+enum class ChannelMode { Uart, Fifo245, Other };
+
+// A UART without a valid image (the built-in default), and on the
+// single-channel FT232R, which has no other mode.
+ChannelMode ReadChannelMode(const ChipType& type, const EepromWords& words, int channel);
 
 // What the chip takes from `words`: the image's values when its checksum is
 // valid, else the built-in defaults of `type` (and no serial number).

@@ -1,6 +1,7 @@
 #include "chip_emulator/emulated_chip.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace chip_emulator {
 namespace {
@@ -76,6 +77,31 @@ int SendStatus(std::uint16_t status, std::uint8_t* data, std::uint16_t length) {
 
 std::chrono::milliseconds Milliseconds(unsigned int ms) { return std::chrono::milliseconds(ms); }
 
+// The baud rate a divisor gives (FTDI's AN232B-05): 14 bits of the 3 MHz
+// clock's divisor with its eighths in the three bits above, the top one in
+// the index (its high byte on the dual chips, whose low byte is the
+// channel); an H chip with bit 17 set divides 12 MHz instead. Divisors 0
+// and 1 stand for 1 and 1.5.
+double BaudRate(const ChipType& type, std::uint16_t value, std::uint16_t index) {
+    const std::uint32_t high = type.channels > 1 ? index >> 8 : index;
+    const std::uint32_t divisor = value | high << 16;
+    const double clock = type.highSpeed && (divisor & 0x20000) != 0 ? 12e6 : 3e6;
+    static constexpr int kEighths[8] = {0, 4, 2, 1, 3, 5, 6, 7};
+    const double whole = divisor & 0x3FFF;
+    const double eighths = kEighths[(divisor >> 14) & 0x7];
+    if (whole == 0 && eighths == 0) return clock;
+    if (whole == 1 && eighths == 0) return clock / 1.5;
+    return clock * 8 / (whole * 8 + eighths);
+}
+
+// Bits on the line per byte: start bit, data bits, parity, stop bits.
+double FrameBits(std::uint16_t lineProperties) {
+    const int data = lineProperties & 0xFF;
+    const int parity = (lineProperties >> 8) & 0x7;
+    const int stop = (lineProperties >> 11) & 0x7;
+    return 1 + data + (parity != 0 ? 1 : 0) + (stop == 0 ? 1.0 : stop == 1 ? 1.5 : 2.0);
+}
+
 }  // namespace
 
 EmulatedChip::EmulatedChip(const ChipSlot& slot, const sim::BoardSettings& board, const ChipOptions& options,
@@ -87,6 +113,8 @@ EmulatedChip::EmulatedChip(const ChipSlot& slot, const sim::BoardSettings& board
       board_(board),
       channels_(static_cast<std::size_t>(slot.type->channels)) {
     identity_ = ReadIdentity(type_, eeprom_->Words());
+    for (int channel = 0; channel < type_.channels; ++channel)
+        modes_.push_back(ReadChannelMode(type_, eeprom_->Words(), channel));
     deviceDescriptor_ = DeviceDescriptorBytes(type_, identity_);
     configDescriptor_ = ConfigDescriptorBytes(type_, identity_, LIBUSB_DT_CONFIG);
     for (Channel& channel : channels_) {
@@ -201,6 +229,7 @@ int EmulatedChip::VendorOut(std::uint8_t request, std::uint16_t value, std::uint
     case kReset:
         if (value == kResetPort || value == kPurgeIn) DiscardIn(number);
         if (value == kResetPort || value == kPurgeOut) channel.outBuffered = 0;
+        Drain(number);
         return 0;
     case kSetLatencyTimer:
         channel.latencyTimer = value & 0xFF;
@@ -209,13 +238,19 @@ int EmulatedChip::VendorOut(std::uint8_t request, std::uint16_t value, std::uint
         channel.bitMode = value >> 8;
         channel.pinMask = value & 0xFF;
         return 0;
+    case kBaudRate:
+        Drain(number);  // what is on its way went at the old rate
+        channel.baudRate = BaudRate(type_, value, index);
+        return 0;
+    case kLineProperties:
+        Drain(number);
+        channel.frameBits = FrameBits(value);
+        return 0;
     case kModemControl:
     case kFlowControl:
-    case kBaudRate:
-    case kLineProperties:
     case kEventChar:
     case kErrorChar:
-        return 0;  // accepted; a FIFO channel has no use for them
+        return 0;  // accepted; nothing here has a use for them
     default:
         return LIBUSB_ERROR_PIPE;
     }
@@ -249,12 +284,13 @@ BulkResult EmulatedChip::BulkOut(unsigned char endpoint, const std::uint8_t* dat
     const int number = ChannelOfEndpoint(type_, endpoint);
     Channel& channel = channels_[number];
     if (channel.halted[1]) return {LIBUSB_ERROR_PIPE, 0};
-    if (!Fifo(number)) {
+    if (channel.bitMode != 0) {
         // Bit-bang mode: the bytes drive the pins; nothing reaches the board.
         if (length > 0) channel.pins = data[length - 1];
         return {LIBUSB_SUCCESS, length};
     }
-    if (HasBoard(number)) {
+    if (InMode(number, ChannelMode::Uart)) return SendAtBaudRate(number, length, timeoutMs);
+    if (BoardWired(number)) {
         // write=refuse: the endpoint stalls; write=timeout: the board takes
         // nothing, so the transfer runs out of time with no byte sent.
         if (board_.Settings().write == sim::WriteMode::Refuse) return {LIBUSB_ERROR_PIPE, 0};
@@ -265,7 +301,7 @@ BulkResult EmulatedChip::BulkOut(unsigned char endpoint, const std::uint8_t* dat
         board_.Receive(data, static_cast<std::size_t>(length));
         return {LIBUSB_SUCCESS, length};
     }
-    // Nothing reads the other channels: their buffers fill, then the chip
+    // Nothing reads a FIFO elsewhere: its buffer fills, then the chip
     // refuses further packets until the host gives up.
     const std::size_t room = type_.outBufferSize - channel.outBuffered;
     const int taken = static_cast<int>(std::min<std::size_t>(room, static_cast<std::size_t>(length)));
@@ -277,31 +313,74 @@ BulkResult EmulatedChip::BulkOut(unsigned char endpoint, const std::uint8_t* dat
 
 // Packets of the endpoint's size, each starting with the modem status. A
 // full packet leaves at once; a shorter one, down to the two status bytes
-// alone, only when the latency timer runs out, and it ends the transfer.
+// alone, only when the latency timer runs out, and it ends the transfer, as
+// a full buffer does. The device is never told the buffer's size: a packet
+// larger than the room left overflows it, and its bytes are lost.
 BulkResult EmulatedChip::BulkIn(unsigned char endpoint, std::uint8_t* data, int length, unsigned int timeoutMs) {
     if (!present_) return {LIBUSB_ERROR_NO_DEVICE, 0};
     const int number = ChannelOfEndpoint(type_, endpoint);
     Channel& channel = channels_[number];
     if (channel.halted[0]) return {LIBUSB_ERROR_PIPE, 0};
-    const int packetSize = type_.packetSize;
-    if (length < packetSize) return {LIBUSB_ERROR_OVERFLOW, 0};
-    const std::size_t payloadSize = static_cast<std::size_t>(packetSize - kStatusBytes);
+    const std::size_t payloadSize = static_cast<std::size_t>(type_.packetSize - kStatusBytes);
+    std::vector<std::uint8_t> packet(static_cast<std::size_t>(type_.packetSize));
     int filled = 0;
-    while (length - filled >= packetSize) {
+    while (filled < length) {
         const bool full = WaitingIn(number) >= payloadSize;
         if (!full && !WaitForLatencyTimer(channel, timeoutMs)) return {LIBUSB_ERROR_TIMEOUT, filled};
-        std::uint8_t* packet = data + filled;
-        std::copy(std::begin(kModemStatus), std::end(kModemStatus), packet);
-        const std::size_t payload = WaitingIn(number) > 0 ? board_.Take(packet + kStatusBytes, payloadSize) : 0;
-        filled += kStatusBytes + static_cast<int>(payload);
+        std::copy(std::begin(kModemStatus), std::end(kModemStatus), packet.begin());
+        const std::size_t payload = WaitingIn(number) > 0 ? board_.Take(packet.data() + kStatusBytes, payloadSize) : 0;
+        const int size = kStatusBytes + static_cast<int>(payload);
         channel.lastPacketIn = Now();
+        if (size > length - filled) return {LIBUSB_ERROR_OVERFLOW, filled};
+        std::copy_n(packet.begin(), size, data + filled);
+        filled += size;
         if (!full) break;
     }
     return {LIBUSB_SUCCESS, filled};
 }
 
 std::size_t EmulatedChip::WaitingIn(int channel) const {
-    return HasBoard(channel) && Fifo(channel) ? board_.Available() : 0;
+    return BoardWired(channel) ? board_.Available() : 0;
+}
+
+std::size_t EmulatedChip::OutBuffered(int channel) const { return channels_[channel].outBuffered - Sent(channel); }
+
+// Of the bytes buffered, those a UART has sent by now, one a frame.
+std::size_t EmulatedChip::Sent(int number) const {
+    if (!InMode(number, ChannelMode::Uart)) return 0;
+    const Channel& channel = channels_[number];
+    const double frames = (static_cast<double>(Now().count()) - channel.sendingSince) / channel.FrameMicroseconds();
+    return std::min(channel.outBuffered, static_cast<std::size_t>(std::max(0.0, frames + 1e-9)));
+}
+
+void EmulatedChip::Drain(int number) {
+    Channel& channel = channels_[number];
+    const std::size_t sent = Sent(number);
+    channel.outBuffered -= sent;
+    if (channel.outBuffered == 0) {
+        channel.sendingSince = static_cast<double>(Now().count());
+        return;
+    }
+    channel.sendingSince += static_cast<double>(sent) * channel.FrameMicroseconds();
+}
+
+// The bytes go into the buffer as the UART makes room: the transfer ends
+// when the last one is in, or at the host's time-out with those taken so far.
+BulkResult EmulatedChip::SendAtBaudRate(int number, int length, unsigned int timeoutMs) {
+    Channel& channel = channels_[number];
+    Drain(number);
+    channel.outBuffered += static_cast<std::size_t>(length);  // those beyond its size still wait at the host
+    if (channel.outBuffered > type_.outBufferSize) {
+        const std::size_t beyond = channel.outBuffered - type_.outBufferSize;
+        const double due = channel.sendingSince + static_cast<double>(beyond) * channel.FrameMicroseconds();
+        const Microseconds wait(static_cast<long long>(std::ceil(due - static_cast<double>(Now().count()))));
+        SleepFor(timeoutMs != 0 ? std::min<Microseconds>(wait, Milliseconds(timeoutMs)) : wait);
+        Drain(number);
+    }
+    const std::size_t untaken = channel.outBuffered - std::min(channel.outBuffered, type_.outBufferSize);
+    channel.outBuffered -= untaken;
+    const int taken = length - static_cast<int>(untaken);
+    return {untaken == 0 ? LIBUSB_SUCCESS : LIBUSB_ERROR_TIMEOUT, taken};
 }
 
 // The chip answers the host's IN tokens with NAKs until the timer runs out;

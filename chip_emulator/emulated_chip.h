@@ -5,8 +5,11 @@
 // mode, pins, modem status, EEPROM read, write and erase), bulk OUT into a
 // channel and bulk IN out of it, with the two modem-status bytes at the
 // start of every packet and a short packet held back until the latency
-// timer runs out. The simulated board sits behind the type's board channel
-// (channel B of a dual chip); nothing reads the other channels.
+// timer runs out. Each channel takes the mode its EEPROM byte sets at
+// power-up: the simulated board sits behind the type's board channel
+// (channel B of a dual chip), wired to it as a 245 FIFO, so it hears and
+// answers only while that is the channel's mode; a UART sends its bytes at
+// the baud rate, to nothing; nothing reads a FIFO elsewhere.
 
 #include "chip_emulator/chip_options.h"
 #include "chip_emulator/chip_types.h"
@@ -81,17 +84,23 @@ public:
 
     int BitMode(int channel) const { return channels_[channel].bitMode; }
     int LatencyTimer(int channel) const { return channels_[channel].latencyTimer; }
-    std::size_t OutBuffered(int channel) const { return channels_[channel].outBuffered; }
+    std::size_t OutBuffered(int channel) const;
     const EepromWords& Eeprom() const { return eeprom_->Words(); }
     const sim::SimulatedBoard& Board() const { return board_; }
 
 private:
     struct Channel {
-        int bitMode = 0;        // 0: the mode the EEPROM sets, here 245 FIFO
+        int bitMode = 0;        // 0: the mode the EEPROM sets
         std::uint8_t pins = 0;  // what bit-bang mode last drove
         std::uint8_t pinMask = 0;
         int latencyTimer = 16;  // the chip's default, in ms
         std::size_t outBuffered = 0;
+        // A UART's rate and frame (9600 baud, 8N1 at power-up), and when
+        // the byte now leaving started, in microseconds of Now().
+        double baudRate = 9600;
+        double frameBits = 10;
+        double sendingSince = 0;
+        double FrameMicroseconds() const { return frameBits * 1e6 / baudRate; }
         std::optional<Microseconds> lastPacketIn;  // when the latency timer last started
         std::array<bool, 2> halted{};              // IN, OUT
     };
@@ -104,7 +113,14 @@ private:
     bool* Halt(std::uint16_t endpoint);
     int ChannelOf(std::uint16_t index) const;
     bool HasBoard(int channel) const { return channel == type_.boardChannel; }
-    bool Fifo(int channel) const { return channels_[channel].bitMode == 0; }
+    // In the mode the EEPROM sets (no bit mode), that mode.
+    bool InMode(int channel, ChannelMode mode) const {
+        return channels_[channel].bitMode == 0 && modes_[channel] == mode;
+    }
+    bool BoardWired(int channel) const { return HasBoard(channel) && InMode(channel, ChannelMode::Fifo245); }
+    BulkResult SendAtBaudRate(int channel, int length, unsigned int timeoutMs);
+    std::size_t Sent(int channel) const;
+    void Drain(int channel);
     std::size_t WaitingIn(int channel) const;
     bool WaitForLatencyTimer(const Channel& channel, unsigned int timeoutMs);
     void DiscardIn(int channel);
@@ -118,6 +134,7 @@ private:
     InterfaceClaims claims_;
     sim::SimulatedBoard board_;
     std::vector<Channel> channels_;
+    std::vector<ChannelMode> modes_;  // read from the EEPROM at power-up
     std::uint8_t configuration_ = 1;  // set by the kernel when the chip was plugged in
     bool remoteWakeup_ = false;
     int openHandles_ = 0;

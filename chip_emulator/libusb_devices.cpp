@@ -81,27 +81,44 @@ int libusb_get_device_speed(libusb_device* device) {
     return device->chip->Type().highSpeed ? LIBUSB_SPEED_HIGH : LIBUSB_SPEED_FULL;
 }
 
+namespace {
+
+// libusb's error codes with their names and texts, as libusb has them.
+constexpr struct {
+    int code;
+    const char* name;
+    const char* text;
+} kErrors[] = {
+    {LIBUSB_SUCCESS, "LIBUSB_SUCCESS / LIBUSB_TRANSFER_COMPLETED", "Success"},
+    {LIBUSB_ERROR_IO, "LIBUSB_ERROR_IO", "Input/Output Error"},
+    {LIBUSB_ERROR_INVALID_PARAM, "LIBUSB_ERROR_INVALID_PARAM", "Invalid parameter"},
+    {LIBUSB_ERROR_ACCESS, "LIBUSB_ERROR_ACCESS", "Access denied (insufficient permissions)"},
+    {LIBUSB_ERROR_NO_DEVICE, "LIBUSB_ERROR_NO_DEVICE", "No such device (it may have been disconnected)"},
+    {LIBUSB_ERROR_NOT_FOUND, "LIBUSB_ERROR_NOT_FOUND", "Entity not found"},
+    {LIBUSB_ERROR_BUSY, "LIBUSB_ERROR_BUSY", "Resource busy"},
+    {LIBUSB_ERROR_TIMEOUT, "LIBUSB_ERROR_TIMEOUT", "Operation timed out"},
+    {LIBUSB_ERROR_OVERFLOW, "LIBUSB_ERROR_OVERFLOW", "Overflow"},
+    {LIBUSB_ERROR_PIPE, "LIBUSB_ERROR_PIPE", "Pipe error"},
+    {LIBUSB_ERROR_INTERRUPTED, "LIBUSB_ERROR_INTERRUPTED", "System call interrupted (perhaps due to signal)"},
+    {LIBUSB_ERROR_NO_MEM, "LIBUSB_ERROR_NO_MEM", "Insufficient memory"},
+    {LIBUSB_ERROR_NOT_SUPPORTED, "LIBUSB_ERROR_NOT_SUPPORTED",
+     "Operation not supported or unimplemented on this platform"},
+    {LIBUSB_ERROR_OTHER, "LIBUSB_ERROR_OTHER", "Other error"},
+};
+
+}  // namespace
+
 const char* libusb_strerror(int code) {
-    static constexpr struct {
-        int code;
-        const char* text;
-    } kTexts[] = {
-        {LIBUSB_SUCCESS, "Success"},
-        {LIBUSB_ERROR_IO, "Input/Output Error"},
-        {LIBUSB_ERROR_INVALID_PARAM, "Invalid parameter"},
-        {LIBUSB_ERROR_ACCESS, "Access denied (insufficient permissions)"},
-        {LIBUSB_ERROR_NO_DEVICE, "No such device (it may have been disconnected)"},
-        {LIBUSB_ERROR_NOT_FOUND, "Entity not found"},
-        {LIBUSB_ERROR_BUSY, "Resource busy"},
-        {LIBUSB_ERROR_TIMEOUT, "Operation timed out"},
-        {LIBUSB_ERROR_OVERFLOW, "Overflow"},
-        {LIBUSB_ERROR_PIPE, "Pipe error"},
-        {LIBUSB_ERROR_INTERRUPTED, "System call interrupted (perhaps due to signal)"},
-        {LIBUSB_ERROR_NO_MEM, "Insufficient memory"},
-        {LIBUSB_ERROR_NOT_SUPPORTED, "Operation not supported or unimplemented on this platform"},
-    };
-    for (const auto& entry : kTexts) {
+    for (const auto& entry : kErrors) {
         if (entry.code == code) return entry.text;
     }
     return "Other error";
+}
+
+// lsusb names the errors it reports.
+const char* libusb_error_name(int code) {
+    for (const auto& entry : kErrors) {
+        if (entry.code == code) return entry.name;
+    }
+    return "**UNKNOWN**";
 }

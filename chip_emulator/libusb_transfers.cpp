@@ -6,16 +6,31 @@
 #include "chip_emulator/usb_bus.h"
 
 #include <algorithm>
+#include <cerrno>
 
 namespace {
 
 chip_emulator::EmulatedChip& ChipOf(libusb_device_handle* handle) { return *handle->device->chip; }
 
+// libusb sets no errno of its own; on usbfs a synchronous transfer ends in
+// its event loop reaping the handle until the kernel has no more, which
+// leaves EAGAIN whatever the outcome, stall included (lsusb looks at errno
+// after a stalled request and stays quiet for EPIPE or EAGAIN). A device
+// that is gone fails at submission instead, with ENODEV.
+int AsUsbfsLeavesErrno(int result) {
+    errno = result == LIBUSB_ERROR_NO_DEVICE ? ENODEV : EAGAIN;
+    return result;
+}
+
+int Control(libusb_device_handle* handle, uint8_t requestType, uint8_t request, uint16_t value, uint16_t index,
+            unsigned char* data, uint16_t length) {
+    return AsUsbfsLeavesErrno(ChipOf(handle).Control(requestType, request, value, index, data, length));
+}
+
 int GetStringDescriptor(libusb_device_handle* handle, uint8_t index, uint16_t language, unsigned char* data,
                         int length) {
-    return ChipOf(handle).Control(LIBUSB_ENDPOINT_IN, LIBUSB_REQUEST_GET_DESCRIPTOR,
-                                  static_cast<uint16_t>(LIBUSB_DT_STRING << 8 | index), language, data,
-                                  static_cast<uint16_t>(length));
+    return Control(handle, LIBUSB_ENDPOINT_IN, LIBUSB_REQUEST_GET_DESCRIPTOR,
+                   static_cast<uint16_t>(LIBUSB_DT_STRING << 8 | index), language, data, static_cast<uint16_t>(length));
 }
 
 }  // namespace
@@ -23,7 +38,7 @@ int GetStringDescriptor(libusb_device_handle* handle, uint8_t index, uint16_t la
 int libusb_control_transfer(libusb_device_handle* handle, uint8_t requestType, uint8_t request, uint16_t value,
                             uint16_t index, unsigned char* data, uint16_t length, unsigned int timeout) {
     ChipOf(handle).NoteControlTimeout(timeout);
-    return ChipOf(handle).Control(requestType, request, value, index, data, length);
+    return Control(handle, requestType, request, value, index, data, length);
 }
 
 // usbfs refuses a transfer to an endpoint the configuration lacks, or on an

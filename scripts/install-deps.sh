@@ -10,7 +10,7 @@ packages=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libftdi1-dev libusb-1.0-0-dev
-  python3 python3-ftdi python3-usb ftdi-eeprom   # independent FTDI clients the emulated chip is tested with
+  python3 python3-ftdi python3-usb ftdi-eeprom usbutils  # independent clients the emulated chip is tested with
   libcli11-dev nlohmann-json3-dev      # quillane-cli: its options and its JSON records
   hyperfine                            # bench/cli_speed.sh
   qt6-base-dev fonts-liberation        # the panel; Liberation Sans stands in for MS Sans Serif

@@ -65,6 +65,7 @@ TEST_F(BulkTransfers, ChannelABufferFillsThenWritesTimeOutUntilPurged) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Open(c.chip);
+        ProgramChannels(0x01, 0x01);  // channel A a 245 FIFO too, which nothing here reads
         ASSERT_EQ(libusb_detach_kernel_driver(handle, 0), LIBUSB_SUCCESS);
         std::vector<std::uint8_t> fill(static_cast<std::size_t>(c.capacity) - 10, 0x5A);
         int transferred = 0;
@@ -166,5 +167,37 @@ TEST_F(BulkTransfers, EveryPacketStartsWithTheModemStatus) {
             EXPECT_EQ(in[static_cast<std::size_t>(at) + 1], 0x60) << "packet at " << at;
         }
         EXPECT_EQ(in[2], 0x55) << "the ack leads the first packet's payload";
+    }
+}
+
+// The chip is never told the buffer's size: usbfs takes packets until one
+// is short or the buffer is full, and a packet larger than the room left
+// overflows it.
+TEST_F(BulkTransfers, BuffersOfAnySizeTakePacketsUntilShortOrFull) {
+    const struct {
+        const char* name;
+        const char* board;
+        int buffer;
+        int status;
+        int transferred;
+    } cases[] = {
+        {"a short answer fits a buffer smaller than a packet", "", 16, LIBUSB_SUCCESS, 2 + 7},
+        {"the status alone fits two bytes", "ack=none", 2, LIBUSB_SUCCESS, 2},
+        {"a short packet larger than the buffer", "", 8, LIBUSB_ERROR_OVERFLOW, 0},
+        {"a full packet into a buffer smaller than a packet", "extra=250", 63, LIBUSB_ERROR_OVERFLOW, 0},
+        {"a short packet after a full one, in the room left", "extra=60", 100, LIBUSB_SUCCESS, 64 + 2 + 5},
+        {"a full packet where less than one is left", "extra=250", 100, LIBUSB_ERROR_OVERFLOW, 64},
+        {"a full buffer ends the transfer", "extra=250", 128, LIBUSB_SUCCESS, 128},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open("", c.board);
+        ASSERT_EQ(libusb_detach_kernel_driver(handle, 1), LIBUSB_SUCCESS);
+        std::vector<std::uint8_t> frame = kGetBoardId;
+        int transferred = 0;
+        ASSERT_EQ(Bulk(kOutB, frame, &transferred), LIBUSB_SUCCESS);
+        std::vector<std::uint8_t> in(static_cast<std::size_t>(c.buffer));
+        EXPECT_EQ(Bulk(kInB, in, &transferred), c.status);
+        EXPECT_EQ(transferred, c.transferred);
     }
 }

@@ -69,16 +69,6 @@ protected:
         return descriptor;
     }
 
-    // Unplugged and plugged in again, then opened anew.
-    void Replug() {
-        Close();
-        emulator.Replug();
-        libusb_device** list = nullptr;
-        ASSERT_EQ(libusb_get_device_list(context, &list), 1);
-        ASSERT_EQ(libusb_open(list[0], &handle), LIBUSB_SUCCESS);
-        libusb_free_device_list(list, 1);
-    }
-
     std::filesystem::path file;
 };
 

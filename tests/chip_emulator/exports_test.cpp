@@ -37,6 +37,7 @@ TEST(EmulatorExports, EveryLibusbFunctionItsClientsImport) {
     } clients[] = {
         {"libftdi1", QUILLANE_LIBFTDI_LIBRARY},
         {"ftdi_eeprom", QUILLANE_FTDI_EEPROM_PROGRAM},
+        {"lsusb", QUILLANE_LSUSB_PROGRAM},
         {"these tests", std::filesystem::read_symlink("/proc/self/exe").string()},
     };
     const std::set<std::string> exported = LibusbSymbols("--defined-only", QUILLANE_EMULATOR_LIBRARY);

@@ -97,6 +97,22 @@ class FtdiEepromClient(unittest.TestCase):
         finally:
             del os.environ["QUILLANE_EMULATED_EEPROM"]
 
+    def board_answer(self, chip_options):
+        """Plugs the chip in here and sends Get Board ID on channel B: what
+        comes back after the modem status."""
+        os.environ["QUILLANE_EMULATED_EEPROM"] = str(self.chip_image)
+        try:
+            self.assertEqual(EMULATOR.quillane_emulator_plug(b"", chip_options.encode()), 0)
+            device = usb.core.find(idVendor=0x0403, idProduct=0x6010, backend=BACKEND)
+            if device.is_kernel_driver_active(1):
+                device.detach_kernel_driver(1)
+            device.write(0x04, bytes.fromhex("01a7a6"))
+            answer = bytes(device.read(0x83, 64))[2:]
+            usb.util.dispose_resources(device)
+            return answer
+        finally:
+            del os.environ["QUILLANE_EMULATED_EEPROM"]
+
     def test_read_writes_the_chips_factory_image(self):
         for name, options, type_at in CHIPS:
             with self.subTest(name):
@@ -124,6 +140,15 @@ class FtdiEepromClient(unittest.TestCase):
                 self.assertEqual((self.work / "read.bin").read_bytes(), built)
                 # Bus powered with remote wake-up, 490 mA in 2 mA units.
                 self.assertEqual(self.identity_on_the_bus(options), ("Torvane-2C", "TV000042", 0xA0, 245))
+
+    def test_the_board_answers_only_on_a_channel_b_flashed_as_fifo(self):
+        for name, options, _type_at in CHIPS:
+            for channel_b, answer in (("FIFO", b"\x55T2C-01"), ("UART", b"")):
+                with self.subTest(f"{name}: channel B {channel_b}"):
+                    self.chip_image.unlink(missing_ok=True)
+                    config = FLASH_CONFIG.replace("chb_type=FIFO", f"chb_type={channel_b}")
+                    self.run_tool("--flash-eeprom", config, options)
+                    self.assertEqual(self.board_answer(options), answer)
 
     def test_erase_leaves_the_eeprom_blank(self):
         for name, options, _type_at in CHIPS:

@@ -91,6 +91,12 @@ class PyftdiClient(unittest.TestCase):
                         "vendor_id": 0x0403, "product_id": 0x6010, "manufacturer": "FTDI",
                         "product": product, "serial": "FTEMU001", "has_serial": True,
                         "power_max": 100, "self_powered": False, "chip": 0x56})
+                    if name == "FT2232H":  # pyftdi decodes the channel bytes of H chips alone
+                        channels = {key: getattr(eeprom, key) for key in (
+                            "channel_a_type", "channel_a_driver", "channel_b_type", "channel_b_driver")}
+                        self.assertEqual(channels, {
+                            "channel_a_type": "UART", "channel_a_driver": "VCP",
+                            "channel_b_type": "FIFO", "channel_b_driver": "D2XX"})
                 finally:
                     eeprom.close()
 

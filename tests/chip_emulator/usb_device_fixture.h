@@ -2,6 +2,7 @@
 // The emulated chip opened through plain libusb calls, the way any libusb
 // client opens it, on a fake clock.
 
+#include "eeprom/image_layout.h"
 #include "support/emulator_controls.h"
 #include "support/fake_clock.h"
 
@@ -32,6 +33,29 @@ protected:
         ASSERT_EQ(libusb_get_device_list(context, &list), 1);
         ASSERT_EQ(libusb_open(list[0], &handle), LIBUSB_SUCCESS);
         libusb_free_device_list(list, 1);
+    }
+
+    // Unplugged and plugged in again, then opened anew.
+    void Replug() {
+        Close();
+        emulator.Replug();
+        libusb_device** list = nullptr;
+        ASSERT_EQ(libusb_get_device_list(context, &list), 1);
+        ASSERT_EQ(libusb_open(list[0], &handle), LIBUSB_SUCCESS);
+        libusb_free_device_list(list, 1);
+    }
+
+    // Programs the channels' bytes (their modes) into the EEPROM with the
+    // checksum, and plugs the chip in again to read them.
+    void ProgramChannels(std::uint8_t channelA, std::uint8_t channelB) {
+        eeprom::Image image = emulator.Eeprom();
+        image[0] = channelA;
+        image[1] = channelB;
+        const std::uint16_t checksum = eeprom::ComputedChecksum(image);
+        constexpr std::uint8_t kWriteEeprom = 0x91;
+        ASSERT_EQ(Out(kWriteEeprom, static_cast<std::uint16_t>(channelA | channelB << 8), 0), 0);
+        ASSERT_EQ(Out(kWriteEeprom, checksum, static_cast<std::uint16_t>(image.size() / 2 - 1)), 0);
+        Replug();
     }
 
     void Close() {

@@ -3,6 +3,8 @@
 
 #include "usb_device_fixture.h"
 
+#include <cerrno>
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -87,6 +89,32 @@ TEST_F(UsbRequests, ControlPipeAnswersAsTheChipDoes) {
         const Bytes answer = In(c.type, c.request, c.value, c.index, c.length, &status);
         EXPECT_EQ(answer, c.answer);
         EXPECT_EQ(status, c.answer.empty() ? LIBUSB_ERROR_PIPE : 0);
+    }
+}
+
+// lsusb tells a request the chip does not support by errno, as libusb on
+// usbfs leaves it; anything else it reports as a fault of the device.
+TEST_F(UsbRequests, ControlTransfersLeaveErrnoAsLibusbOnUsbfsDoes) {
+    const struct {
+        const char* name;
+        bool unplugged;
+        std::uint16_t value;
+        int result;
+        int error;
+    } cases[] = {
+        {"stalled: the FT2232D has no device qualifier", false, 0x0600, LIBUSB_ERROR_PIPE, EAGAIN},
+        {"stalled: no debug descriptor", false, 0x0A00, LIBUSB_ERROR_PIPE, EAGAIN},
+        {"answered", false, 0x0100, 18, EAGAIN},
+        {"the chip is gone", true, 0x0100, LIBUSB_ERROR_NO_DEVICE, ENODEV},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open();
+        if (c.unplugged) emulator.Unplug();
+        unsigned char data[64] = {};
+        errno = EINVAL;
+        EXPECT_EQ(libusb_control_transfer(handle, kStandardIn, 0x06, c.value, 0, data, sizeof data, 100), c.result);
+        EXPECT_EQ(errno, c.error);
     }
 }
 

@@ -125,7 +125,7 @@ TEST_F(EepromCommand, DryRunPrintsTheChangesAndWritesNothing) {
         const eeprom::Image before = ChipImage();
         const CommandRun run = Eeprom("write-default", "", records::Format::Text, [](auto& o) { o.dryRun = true; });
         EXPECT_EQ(run.status, 0);
-        EXPECT_TRUE(Contains(run.out, "IFBIsFifo: 0 -> 1\n")) << run.out;
+        EXPECT_TRUE(Contains(run.out, "IFAIsFifo: 0 -> 1\n")) << run.out;
         EXPECT_TRUE(Contains(run.out, "MaxPower: 100 -> 490\n")) << run.out;
         EXPECT_FALSE(Contains(run.out, "SerialNumber")) << "the serial number is kept, so it does not change";
         EXPECT_EQ(notices.lines, std::vector<std::string>{"dry run: nothing was written"});
