@@ -31,9 +31,11 @@ bool OpenSlot(ftdi_context* ftdi, int index, std::string& name) {
 }
 
 // No bit-bang mode left over from another program (it would override the
-// 245 FIFO mode), and one USB packet per read (see ChipChannel::Poll).
+// 245 FIFO mode), nor a latency timer (see ChipChannel::kLatencyTimerMs),
+// and one USB packet per read (see ChipChannel::Poll).
 bool Prepare(ftdi_context* ftdi, const std::string& name) {
     int status = ftdi_set_bitmode(ftdi, 0x00, BITMODE_RESET);
+    if (status == 0) status = ftdi_set_latency_timer(ftdi, ChipChannel::kLatencyTimerMs);
     if (status == 0) status = ftdi_read_data_set_chunksize(ftdi, ftdi->max_packet_size);
     if (status == 0) return true;
     ReportError("cannot set up " + name + ": " + LibftdiError(ftdi, status) + "; plug the board in again");

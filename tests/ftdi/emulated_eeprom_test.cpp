@@ -301,12 +301,12 @@ TEST_F(EmulatedEeprom, DefaultRecordDecodesAsTheBoardsDualFifoConfiguration) {
 
 TEST_F(EmulatedEeprom, KeepsTheEepromTypeAndTheLatencyTimer) {
     // A blank EEPROM holds no type byte: it has to be probed. The latency
-    // timer comes back to what it was, not to the chip's default.
+    // timer comes back to what the open set, whatever the chip had before.
     const struct {
         const char* name;
         const char* chip;
         int latency;
-    } cases[] = {{"factory image", "", 16}, {"erased", "eeprom=blank", 16}, {"latency timer at 2 ms", "latency=2", 2}};
+    } cases[] = {{"factory image", "", 16}, {"erased", "eeprom=blank", 16}, {"latency timer left at 2 ms", "latency=2", 16}};
     for (const ChipLayout& layout : Layouts()) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(layout.chip.name) + ": " + c.name);

@@ -2,6 +2,8 @@
 #include "support/emulated_chip_fixture.h"
 #include "support/emulated_chip_types.h"
 
+#include <ftdi.h>
+
 #include <chrono>
 #include <memory>
 
@@ -12,6 +14,17 @@ namespace {
 const std::vector<std::uint8_t> kMakeE0HighFrame = {0x03, 0xA6, 0x48, 0x01, 0xEC};
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// What another program may leave behind: channel B's latency timer at `ms`.
+void LeaveLatencyTimer(int ms) {
+    ftdi_context* other = ftdi_new();
+    ASSERT_NE(other, nullptr);
+    ftdi_set_interface(other, INTERFACE_B);
+    ASSERT_EQ(ftdi_usb_open(other, 0x0403, 0x6010), 0) << ftdi_get_error_string(other);
+    EXPECT_EQ(ftdi_set_latency_timer(other, static_cast<unsigned char>(ms)), 0);
+    ftdi_usb_close(other);
+    ftdi_free(other);
+}
 
 }  // namespace
 
@@ -70,6 +83,23 @@ TEST_F(LibftdiBackend, IndexOneOpensChannelBAlone) {
     EXPECT_EQ(state.bitMode[1], 0) << "bit mode reset, so the EEPROM's FIFO mode is in force";
     EXPECT_TRUE(messages.empty());
     EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(LibftdiBackend, OpeningSetsTheLatencyTimerAnotherProgramLeft) {
+    // At 255 ms the chip would hold the acknowledgement past the read time-out.
+    for (const EmulatedChipType& chip : DualChannelChips()) {
+        SCOPED_TRACE(chip.name);
+        emulator.Plug("", chip.options);
+        LeaveLatencyTimer(255);
+        ASSERT_EQ(emulator.State().latencyTimer[1], 255);
+        Install(ftdi::MakeRealBackend());
+        EXPECT_EQ(emulator.State().latencyTimer[1], 16);
+        const auto start = clock.Elapsed();
+        EXPECT_TRUE(board::MakeE0High());
+        EXPECT_EQ(clock.Elapsed() - start, 20ms) << "acknowledged once the answer pause is over";
+        EXPECT_TRUE(messages.empty());
+        EXPECT_TRUE(errors.empty());
+    }
 }
 
 TEST_F(LibftdiBackend, ClosingGivesChannelBBackToTheKernelDriver) {
