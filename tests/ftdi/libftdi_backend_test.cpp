@@ -1,6 +1,7 @@
 #include "board/board_operations.h"
 #include "support/emulated_chip_fixture.h"
 #include "support/emulated_chip_types.h"
+#include "usb_call_counts.h"
 
 #include <ftdi.h>
 
@@ -99,6 +100,35 @@ TEST_F(LibftdiBackend, OpeningSetsTheLatencyTimerAnotherProgramLeft) {
         EXPECT_EQ(clock.Elapsed() - start, 20ms) << "acknowledged once the answer pause is over";
         EXPECT_TRUE(messages.empty());
         EXPECT_TRUE(errors.empty());
+    }
+}
+
+TEST_F(LibftdiBackend, TheStaleInputDrainAsksTheChipOnceItsLatencyTimerCanHaveRunOut) {
+    // The 16 ms timer restarts with the packet that brought the previous
+    // acknowledgement; the drain asks when it can run out within 2 ms, and
+    // its poll waits up to 1 ms for the chip.
+    const struct {
+        const char* name;
+        std::chrono::milliseconds quiet;  // between the two exchanges
+        int drainPolls;
+        std::chrono::milliseconds duration;
+    } rows[] = {
+        {"back to back", 0ms, 0, 20ms},
+        {"13 ms later", 13ms, 0, 20ms},
+        {"14 ms later: the poll finds nothing", 14ms, 1, 21ms},
+        {"15 ms later: the timer runs out during the poll", 15ms, 1, 21ms},
+        {"30 ms later: the chip answers at once", 30ms, 1, 20ms},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ConnectChip();
+        ASSERT_TRUE(board::MakeE0High());
+        clock.SleepFor(row.quiet);
+        const int before = CountedUsbCalls().bulkIns;
+        const auto start = clock.Elapsed();
+        EXPECT_TRUE(board::MakeE0High());
+        EXPECT_EQ(CountedUsbCalls().bulkIns - before, row.drainPolls + 1) << "and one for the acknowledgement";
+        EXPECT_EQ(clock.Elapsed() - start, row.duration);
     }
 }
 

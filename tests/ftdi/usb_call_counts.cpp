@@ -35,3 +35,10 @@ extern "C" int libusb_get_string_descriptor_ascii(libusb_device_handle* handle, 
     ++counts.stringReads;
     return next(handle, index, data, length);
 }
+
+extern "C" int libusb_bulk_transfer(libusb_device_handle* handle, unsigned char endpoint, unsigned char* data,
+                                    int length, int* transferred, unsigned int timeout) {
+    static auto* const next = Next(&libusb_bulk_transfer, "libusb_bulk_transfer");
+    if ((endpoint & LIBUSB_ENDPOINT_IN) != 0) ++counts.bulkIns;
+    return next(handle, endpoint, data, length, transferred, timeout);
+}
