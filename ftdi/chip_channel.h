@@ -6,11 +6,10 @@
 // failure and counts the bytes that went out. Once the chip stops answering
 // (unplugged) every call fails, without touching it again.
 
+#include "driver/clock.h"
 #include "driver/ee_record.h"
 #include "driver/ft_driver.h"
 #include "ftdi/libftdi_context.h"
-
-#include "driver/clock.h"
 
 #include <cstdint>
 #include <deque>
