@@ -9,8 +9,10 @@
 #include "board/board_operations.h"
 #include "board/connection.h"
 #include "board/operator_message.h"
+#include "driver/clock.h"
 #include "ftdi/real_backend.h"
 
+#include <chrono>
 #include <cstdio>
 
 namespace {
@@ -23,11 +25,23 @@ void ReadTempThroughLibftdi(benchmark::State& state) {
     TimeAboveFloor(state, std::chrono::milliseconds(20), [] { benchmark::DoNotOptimize(board::ReadTemp()); });
 }
 
+// Back to back, the chip's latency timer cannot have run out when the next
+// exchange drains stale input, so the drain need not ask the chip. After a
+// quiet spell longer than the timer it asks, and the chip answers at once.
+void AcknowledgedSendCommandAfterQuietThroughLibftdi(benchmark::State& state) {
+    TimeAboveFloor(state, std::chrono::milliseconds(20 + 20), [] {
+        driver::CurrentClock().SleepFor(std::chrono::milliseconds(20));
+        board::SendCommand(kMakeE0High, 3);
+    });
+}
+
 }  // namespace
 
 BENCHMARK(AcknowledgedSendCommandThroughLibftdi)
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(ReadTempThroughLibftdi)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(AcknowledgedSendCommandAfterQuietThroughLibftdi)
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5)->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv) {

@@ -137,12 +137,17 @@ void Dialog::OnCommand(int id) {
 
 // The window gets one icon holding both pictures: the large one where the
 // window manager shows 32 pixels, the small one in title bars and lists.
+// Each is rendered once, when it is set.
 void Dialog::SetIcon(const QIcon& icon, bool bigIcon) {
-    (bigIcon ? bigIcon_ : smallIcon_) = icon;
+    if (bigIcon) {
+        bigPicture_ = icon.pixmap(SystemIconSize());
+    } else {
+        const int small = style()->pixelMetric(QStyle::PM_SmallIconSize);
+        smallPicture_ = icon.pixmap(small, small);
+    }
     QIcon windowIcon;
-    windowIcon.addPixmap(bigIcon_.pixmap(SystemIconSize()));
-    const int small = style()->pixelMetric(QStyle::PM_SmallIconSize);
-    windowIcon.addPixmap(smallIcon_.pixmap(small, small));
+    windowIcon.addPixmap(bigPicture_);
+    windowIcon.addPixmap(smallPicture_);
     setWindowIcon(windowIcon);
 }
 

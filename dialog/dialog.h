@@ -92,8 +92,8 @@ private:
     QWidget* firstTabStop_ = nullptr;
     std::map<int, std::function<void()>> clickHandlers_;
     std::unique_ptr<SystemMenu> systemMenu_;
-    QIcon bigIcon_;
-    QIcon smallIcon_;
+    QPixmap bigPicture_;
+    QPixmap smallPicture_;
 };
 
 }  // namespace dialog

@@ -1,5 +1,7 @@
 #include "driver/clock.h"
 
+#include <sys/prctl.h>
+
 #include <thread>
 
 namespace driver {
@@ -8,7 +10,19 @@ namespace {
 class SteadyClock final : public Clock {
 public:
     TimePoint Now() override { return std::chrono::steady_clock::now(); }
-    void SleepFor(std::chrono::microseconds duration) override { std::this_thread::sleep_for(duration); }
+    // The kernel may end a sleep up to the thread's timer slack late (50 us
+    // by default) to group wake-ups. Every wait here is part of an exchange,
+    // which takes that much longer, so it sleeps with the least slack and
+    // gives the thread its own back afterwards.
+    void SleepFor(std::chrono::microseconds duration) override {
+        const int slack = prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0);
+        prctl(PR_SET_TIMERSLACK, kLeastSlackNs, 0, 0, 0);
+        std::this_thread::sleep_for(duration);
+        if (slack > 0) prctl(PR_SET_TIMERSLACK, slack, 0, 0, 0);
+    }
+
+private:
+    static constexpr unsigned long kLeastSlackNs = 1;  // 0 would mean "the default"
 };
 
 SteadyClock steadyClock;

@@ -6,34 +6,61 @@
 namespace ftdi {
 namespace {
 
-// Opens the channel at `index` on `ftdi` and names it. The device list lives
-// only in here: it must be gone before its context is freed.
-bool OpenSlot(ftdi_context* ftdi, int index, std::string& name) {
+constexpr const char* kPluggedIn = ": is the board plugged in? see README, \"Hardware\"";
+
+// What telling the chips apart needs: an index needs no strings at all, a
+// port path neither; a serial number needs the serial numbers.
+ChipStrings StringsFor(const driver::DeviceSelector& selector) {
+    return selector.kind == driver::DeviceSelector::Kind::Serial ? ChipStrings::Serial : ChipStrings::None;
+}
+
+// The list index of the channel `selector` names, or -1 (reported).
+int Find(ftdi_context* ftdi, const DeviceList& list, const driver::DeviceSelector& selector) {
+    const int found = static_cast<int>(list.Channels().size());
+    if (selector.kind == driver::DeviceSelector::Kind::Index) {
+        if (selector.index >= 0 && selector.index < found) return selector.index;
+        ReportError("no FTDI device at index " + std::to_string(selector.index) + " (" + std::to_string(found) +
+                    " found)" + kPluggedIn);
+        return -1;
+    }
+    const ChipStrings wanted = StringsFor(selector);
+    const common::Result<driver::DeviceInfo> device = driver::Resolve(DescribeDevices(ftdi, list, wanted), selector);
+    if (device) return device->index;
+    // The line names the chips found as records name them, by serial number.
+    const common::Result<driver::DeviceInfo> named =
+        wanted == ChipStrings::Serial ? device
+                                      : driver::Resolve(DescribeDevices(ftdi, list, ChipStrings::Serial), selector);
+    ReportError(named.error() + kPluggedIn);
+    return -1;
+}
+
+// Opens the channel `selector` names on `ftdi` and names it. The device list
+// lives only in here: it must be gone before its context is freed.
+FT_STATUS OpenSlot(ftdi_context* ftdi, const driver::DeviceSelector& selector, std::string& name) {
     const DeviceList list(ftdi);
     if (list.Status() < 0) {
         ReportError("cannot list FTDI devices: " + LibftdiError(ftdi, list.Status()));
-        return false;
+        return FT_DEVICE_NOT_OPENED;
     }
-    const auto& channels = list.Channels();
-    if (index < 0 || index >= static_cast<int>(channels.size())) {
-        ReportError("no FTDI device at index " + std::to_string(index) + " (" + std::to_string(channels.size()) +
-                    " found): is the board plugged in? see README, \"Hardware\"");
-        return false;
-    }
-    const ChannelSlot& slot = channels[static_cast<std::size_t>(index)];
+    const int index = Find(ftdi, list, selector);
+    const bool byIndex = selector.kind == driver::DeviceSelector::Kind::Index;
+    if (index < 0) return byIndex ? FT_DEVICE_NOT_OPENED : FT_DEVICE_NOT_FOUND;
+    const ChannelSlot& slot = list.Channels()[static_cast<std::size_t>(index)];
     name = DescribeChannel(slot, index);
     ftdi_set_interface(ftdi, static_cast<ftdi_interface>(INTERFACE_A + slot.channel));
     ftdi->module_detach_mode = AUTO_DETACH_REATACH_SIO_MODULE;  // libftdi 1.5 has no setter for it
     const int status = ftdi_usb_open_dev(ftdi, slot.device);
-    if (status == 0) return true;
+    if (status == 0) return FT_OK;
     ReportError("cannot open " + name + ": " + LibftdiError(ftdi, status) + "; " + OpenFailureAdvice(status));
-    return false;
+    return FT_DEVICE_NOT_OPENED;
 }
 
 // No bit-bang mode left over from another program (it would override the
-// 245 FIFO mode), and one USB packet per read (see ChipChannel::Poll).
+// 245 FIFO mode), nor a latency timer (see ChipChannel::kLatencyTimerMs),
+// and one USB packet per read (see ChipChannel::Poll).
 bool Prepare(ftdi_context* ftdi, const std::string& name) {
     int status = ftdi_set_bitmode(ftdi, 0x00, BITMODE_RESET);
+    if (status == 0) status = ftdi_set_latency_timer(ftdi, ChipChannel::kLatencyTimerMs);
     if (status == 0) status = ftdi_read_data_set_chunksize(ftdi, ftdi->max_packet_size);
     if (status == 0) return true;
     ReportError("cannot set up " + name + ": " + LibftdiError(ftdi, status) + "; plug the board in again");
@@ -42,19 +69,20 @@ bool Prepare(ftdi_context* ftdi, const std::string& name) {
 
 }  // namespace
 
-std::unique_ptr<ChipChannel> OpenChannel(int index) {
+FT_STATUS OpenChannel(const driver::DeviceSelector& selector, std::unique_ptr<ChipChannel>& channel) {
     Context context(ftdi_new());
     if (!context) {
-        ReportError("cannot open FTDI device " + std::to_string(index) + ": libusb could not start");
-        return nullptr;
+        ReportError("cannot open FTDI device " + driver::SelectorText(selector) + ": libusb could not start");
+        return FT_DEVICE_NOT_OPENED;
     }
     ftdi_context* ftdi = context.get();
     std::string name;
-    if (!OpenSlot(ftdi, index, name)) return nullptr;
+    if (const FT_STATUS opened = OpenSlot(ftdi, selector, name); opened != FT_OK) return opened;
     // From here the channel owns the open device and closes it on failure.
-    auto channel = std::make_unique<ChipChannel>(std::move(context), name);
-    if (!Prepare(ftdi, name)) return nullptr;
-    return channel;
+    auto open = std::make_unique<ChipChannel>(std::move(context), name);
+    if (!Prepare(ftdi, name)) return FT_DEVICE_NOT_OPENED;
+    channel = std::move(open);
+    return FT_OK;
 }
 
 }  // namespace ftdi

@@ -21,6 +21,10 @@ using std::chrono::microseconds;
 using std::chrono::milliseconds;
 
 constexpr auto kPollPause = milliseconds(1);
+// From the start of the drain's poll, how long a packet whose latency timer
+// runs out may take to arrive: the poll's own millisecond, then USB delivery
+// and the timer's millisecond steps.
+constexpr auto kPollWindow = milliseconds(2);
 // Bounds one queue-status call against a chip that never stops sending.
 constexpr int kMaxPacketsPerDrain = 64;
 
@@ -57,6 +61,7 @@ FT_STATUS ChipChannel::Purge(DWORD mask) {
     if ((mask & FT_PURGE_RX) == 0) return FT_OK;
     received_.clear();
     const int status = ftdi_tciflush(context_.get());
+    emptiedByPurge_ = status == 0;
     if (status == 0) return FT_OK;
     Fail("purging the receive buffer of", LibftdiError(context_.get(), status));
     return FT_IO_ERROR;
@@ -164,9 +169,13 @@ int ChipChannel::Poll(int timeoutMs) {
     const int connectionTimeout = context->usb_read_timeout;
     context->usb_read_timeout = std::max(timeoutMs, 1);  // libusb takes 0 as "wait for ever"
     unsigned char first = 0;
+    emptiedByPurge_ = false;
+    const auto asked = driver::CurrentClock().Now();
     const int got = ftdi_read_data(context, &first, 1);
     context->usb_read_timeout = connectionTimeout;
-    if (got == 0 || got == LIBUSB_ERROR_TIMEOUT) return 0;
+    if (got == LIBUSB_ERROR_TIMEOUT) return 0;  // the chip sent no packet: its timer runs on
+    if (got >= 0) lastPacketAsked_ = asked;     // a packet, if only the modem status
+    if (got == 0) return 0;
     if (got < 0) {
         Fail("reading from", LibftdiError(context, got));
         return -1;
@@ -180,14 +189,24 @@ int ChipChannel::Poll(int timeoutMs) {
     return 1 + static_cast<int>(rest.size());
 }
 
-// Takes in whatever the chip holds right now.
+// Takes in whatever the chip holds right now. Right after a purge the chip
+// holds only what the board sent since, less than a packet, and it sends
+// that only once its latency timer runs out: until then, asking would only
+// wait out the poll.
 bool ChipChannel::Drain() {
+    if (emptiedByPurge_ && !LatencyTimerCanRunOut()) return true;
     for (int packet = 0; packet < kMaxPacketsPerDrain; ++packet) {
         const int moved = Poll(1);
         if (moved < 0) return false;
         if (moved == 0) return true;
     }
     return true;
+}
+
+// Whether the chip's latency timer can run out within a poll from now.
+bool ChipChannel::LatencyTimerCanRunOut() {
+    if (!lastPacketAsked_) return true;
+    return driver::CurrentClock().Now() + kPollWindow >= *lastPacketAsked_ + milliseconds(kLatencyTimerMs);
 }
 
 // One line per failure. A chip that no longer answers even its modem status

@@ -6,12 +6,14 @@
 // failure and counts the bytes that went out. Once the chip stops answering
 // (unplugged) every call fails, without touching it again.
 
+#include "driver/clock.h"
 #include "driver/ee_record.h"
 #include "driver/ft_driver.h"
 #include "ftdi/libftdi_context.h"
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +22,14 @@ namespace ftdi {
 
 class ChipChannel {
 public:
+    // Set at open. A short packet, the acknowledgement among them, leaves the
+    // chip only when this timer has run out since its last packet. Below the
+    // 20 ms answer pause, the acknowledgement is on its way once the pause is
+    // over; a value left by another program (up to 255 ms) would hold it past
+    // the 200 ms read time-out. Long enough that the stale-input check just
+    // after an exchange knows, without asking, that the chip can send nothing.
+    static constexpr int kLatencyTimerMs = 16;
+
     // `context` has the channel open; `name` is how error lines call it.
     ChipChannel(Context context, std::string name);
     // Releases the channel, which gives it back to the kernel's serial driver.
@@ -40,6 +50,7 @@ public:
 private:
     int Poll(int timeoutMs);
     bool Drain();
+    bool LatencyTimerCanRunOut();
     void Fail(std::string_view action, const std::string& reason);
 
     Context context_;
@@ -47,6 +58,10 @@ private:
     std::deque<std::uint8_t> received_;
     DWORD readTimeoutMs_ = 0;  // until set: a read returns what has arrived
     bool lost_ = false;
+    // When the read that brought the chip's latest packet began: the chip's
+    // latency timer started no earlier. Unknown until a packet came.
+    std::optional<driver::Clock::TimePoint> lastPacketAsked_;
+    bool emptiedByPurge_ = false;  // no packet asked for since the purge
 };
 
 }  // namespace ftdi

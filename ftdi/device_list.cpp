@@ -50,19 +50,22 @@ std::string PortPath(libusb_device* device) {
     return path;
 }
 
-struct ChipStrings {
+struct StringsRead {
     std::string description;
     std::string serialNumber;
     bool readable = true;
 };
 
-// libftdi opens the device for this without claiming any channel. A chip
-// with no serial number fails the serial read; the description stays.
-ChipStrings ReadStrings(ftdi_context* context, const ChannelSlot& slot, int index) {
+// libftdi opens the device for this without claiming any channel, and reads
+// only the strings it is given room for. A chip with no serial number fails
+// the serial read; the description stays.
+StringsRead ReadStrings(ftdi_context* context, const ChannelSlot& slot, int index, ChipStrings wanted) {
+    if (wanted == ChipStrings::None) return {};
     char description[128] = {};
     char serial[128] = {};
-    const int status = ftdi_usb_get_strings(context, slot.device, nullptr, 0, description, sizeof description, serial,
-                                            sizeof serial);
+    const bool withDescription = wanted == ChipStrings::SerialAndDescription;
+    const int status = ftdi_usb_get_strings(context, slot.device, nullptr, 0, withDescription ? description : nullptr,
+                                            sizeof description, serial, sizeof serial);
     constexpr int kOpenFailed = -4;
     if (status != kOpenFailed) return {description, serial};
     ReportError("cannot read the description of " + DescribeChannel(slot, index) + ": " +
@@ -94,6 +97,18 @@ std::string DescribeChannel(const ChannelSlot& slot, int index) {
            ", USB bus " + std::to_string(slot.bus) + " device " + std::to_string(slot.address) + ")";
 }
 
+std::vector<driver::DeviceInfo> DescribeDevices(ftdi_context* context, const DeviceList& list, ChipStrings wanted) {
+    std::vector<driver::DeviceInfo> devices;
+    StringsRead strings;
+    for (const ChannelSlot& slot : list.Channels()) {
+        const int index = static_cast<int>(devices.size());
+        if (slot.channel == 0) strings = ReadStrings(context, slot, index, wanted);
+        devices.push_back({index, slot.chip, static_cast<char>('A' + slot.channel), strings.serialNumber,
+                           strings.description, slot.portPath, strings.readable});
+    }
+    return devices;
+}
+
 std::vector<driver::DeviceInfo> ListDevices() {
     const Context context(ftdi_new());
     if (!context) {
@@ -105,15 +120,7 @@ std::vector<driver::DeviceInfo> ListDevices() {
         ReportError("cannot list FTDI devices: " + LibftdiError(context.get(), list.Status()));
         return {};
     }
-    std::vector<driver::DeviceInfo> devices;
-    ChipStrings strings;
-    for (const ChannelSlot& slot : list.Channels()) {
-        const int index = static_cast<int>(devices.size());
-        if (slot.channel == 0) strings = ReadStrings(context.get(), slot, index);
-        devices.push_back({index, slot.chip, static_cast<char>('A' + slot.channel), strings.serialNumber,
-                           strings.description, slot.portPath, strings.readable});
-    }
-    return devices;
+    return DescribeDevices(context.get(), list, ChipStrings::SerialAndDescription);
 }
 
 }  // namespace ftdi

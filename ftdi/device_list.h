@@ -46,8 +46,16 @@ private:
 // How error lines name a device: "FT2232C/D channel B (index 1, USB bus 1 device 4)".
 std::string DescribeChannel(const ChannelSlot& slot, int index);
 
-// The device list with each chip's description and serial number, read from
-// its string descriptors without claiming it.
+// Which strings of each chip a description of the list reads. Each chip
+// read costs a device open and a string request per string on the bus.
+enum class ChipStrings { None, Serial, SerialAndDescription };
+
+// The channels of `list` (enumerated with `context`) as the driver lists
+// them, with the chip strings `wanted`, read from the string descriptors
+// without claiming the chip.
+std::vector<driver::DeviceInfo> DescribeDevices(ftdi_context* context, const DeviceList& list, ChipStrings wanted);
+
+// The device list with each chip's description and serial number.
 std::vector<driver::DeviceInfo> ListDevices();
 
 }  // namespace ftdi

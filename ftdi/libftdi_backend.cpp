@@ -1,30 +1,23 @@
 #include "ftdi/libftdi_backend.h"
 
-#include "ftdi/real_backend.h"
-#include "ftdi/channel_open.h"
 #include "driver/device_selector.h"
+#include "ftdi/channel_open.h"
 #include "ftdi/device_list.h"
-#include "ftdi/error_report.h"
+#include "ftdi/real_backend.h"
 
 namespace ftdi {
 
 std::vector<driver::DeviceInfo> LibftdiBackend::ListDevices() { return ftdi::ListDevices(); }
 
-FT_STATUS LibftdiBackend::Open(int deviceIndex, FT_HANDLE* handle) {
-    std::unique_ptr<ChipChannel> channel = OpenChannel(deviceIndex);
-    if (!channel) return FT_DEVICE_NOT_OPENED;
+FT_STATUS LibftdiBackend::Open(int deviceIndex, FT_HANDLE* handle) { return OpenBy(driver::AtIndex(deviceIndex), handle); }
+
+FT_STATUS LibftdiBackend::OpenBy(const driver::DeviceSelector& selector, FT_HANDLE* handle) {
+    std::unique_ptr<ChipChannel> channel;
+    const FT_STATUS status = OpenChannel(selector, channel);
+    if (status != FT_OK) return status;
     *handle = channel.get();
     channels_.push_back(std::move(channel));
     return FT_OK;
-}
-
-// Says why when the selector names no channel, or two, as Open does for an
-// index past the list.
-FT_STATUS LibftdiBackend::OpenBy(const driver::DeviceSelector& selector, FT_HANDLE* handle) {
-    const common::Result<driver::DeviceInfo> device = driver::Resolve(ListDevices(), selector);
-    if (device) return Open(device->index, handle);
-    ReportError(device.error() + ": is the board plugged in? see README, \"Hardware\"");
-    return FT_DEVICE_NOT_FOUND;
 }
 
 ChipChannel* LibftdiBackend::Find(FT_HANDLE handle) {

@@ -3,6 +3,7 @@
 
 #include "dialog/centring.h"
 #include "dialog/control_factory.h"
+#include "dialog/dialog.h"
 #include "dialog/dialog_units.h"
 #include "dialog/integer_field.h"
 #include "dialog/message_box.h"
@@ -10,6 +11,7 @@
 #include "support/modal_answer.h"
 
 #include <QFontMetricsF>
+#include <QIconEngine>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -17,10 +19,48 @@
 
 #include <optional>
 
+namespace {
+
+// An icon that counts how often a picture of it is rendered.
+class CountingIconEngine : public QIconEngine {
+public:
+    explicit CountingIconEngine(int* renders) : renders_(renders) {}
+    QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override {
+        ++*renders_;
+        QPixmap picture(size);
+        picture.fill(Qt::darkBlue);
+        return picture;
+    }
+    void paint(QPainter*, const QRect&, QIcon::Mode, QIcon::State) override {}
+    QIconEngine* clone() const override { return new CountingIconEngine(renders_); }
+
+private:
+    int* renders_;
+};
+
+class IconDialog : public dialog::Dialog {
+public:
+    IconDialog() : dialog::Dialog(dialog::DialogTemplate{}) {}
+    using dialog::Dialog::SetIcon;
+};
+
+}  // namespace
+
 class DialogLayerTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void setIconRendersEachPictureOnce() {
+        // As a panel sets its icon: the large picture, then the small one.
+        int renders = 0;
+        const QIcon icon(new CountingIconEngine(&renders));
+        IconDialog window;
+        window.SetIcon(icon, true);
+        window.SetIcon(icon, false);
+        QCOMPARE(renders, 2);
+        QCOMPARE(window.windowIcon().availableSizes().size(), 2);
+    }
+
     void integerRule_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("accepted");

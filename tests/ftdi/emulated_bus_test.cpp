@@ -1,8 +1,10 @@
 // Several chips on the emulated bus, seen through libftdi and the real-chip
-// backend: the device list in port order, and which channel an index opens.
+// backend: the device list in port order, which channel a selector opens,
+// and what opening it costs on the bus.
 
 #include "board/board_operations.h"
 #include "support/emulated_chip_fixture.h"
+#include "usb_call_counts.h"
 
 #include <string>
 #include <vector>
@@ -127,5 +129,32 @@ TEST_F(EmulatedBus, TheChosenDeviceOpensBySerialNumberOrPortPath) {
         EXPECT_TRUE(board::MakeE0High());
         EXPECT_EQ(emulator.BoardLog().empty(), !row.firstBoard);
         EXPECT_TRUE(errors.empty());
+    }
+}
+
+TEST_F(EmulatedBus, AnOpenReadsOnlyTheStringsItsSelectorNeeds) {
+    // One enumeration finds the channel. Each chip's serial number costs a
+    // device open and a string read; the channel's own open is one more.
+    const struct {
+        const char* name;
+        const char* selector;
+        int opens;
+        int stringReads;
+    } rows[] = {
+        {"index", "1", 1, 0},
+        {"port path", "usb:1-2:B", 1, 0},
+        {"serial number", "BOARD02:B", 3, 2},
+        {"unknown port, the error naming every chip's serial number", "usb:2-1:B", 2, 2},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(emulator.PlugChips("ft2232d:BOARD01,ft2232d:BOARD02"));
+        const auto chosen = board::ChooseDevice(*driver::ParseDeviceSelector(row.selector));
+        const UsbCallCounts before = CountedUsbCalls();
+        Install(ftdi::MakeRealBackend());
+        const UsbCallCounts after = CountedUsbCalls();
+        EXPECT_EQ(after.enumerations - before.enumerations, 1);
+        EXPECT_EQ(after.opens - before.opens, row.opens);
+        EXPECT_EQ(after.stringReads - before.stringReads, row.stringReads);
     }
 }

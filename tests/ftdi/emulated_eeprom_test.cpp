@@ -6,6 +6,8 @@
 #include "support/emulated_chip_types.h"
 #include "ftdi/libftdi_context.h"
 
+#include <libusb.h>
+
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -14,6 +16,27 @@
 #include <utility>
 
 namespace {
+
+// Sets channel B's latency timer from a handle of its own, as another program
+// could while the channel is open: a control request needs no claim.
+void SetLatencyTimerBeside(int ms) {
+    libusb_context* usb = nullptr;
+    ASSERT_EQ(libusb_init(&usb), 0);
+    libusb_device** devices = nullptr;
+    ASSERT_GT(libusb_get_device_list(usb, &devices), 0);
+    libusb_device_handle* handle = nullptr;
+    EXPECT_EQ(libusb_open(devices[0], &handle), 0);
+    constexpr std::uint8_t kVendorOut = 0x40, kSetLatencyTimer = 0x09;
+    constexpr std::uint16_t kChannelB = 2;
+    if (handle != nullptr) {
+        EXPECT_EQ(libusb_control_transfer(handle, kVendorOut, kSetLatencyTimer, static_cast<std::uint16_t>(ms),
+                                          kChannelB, nullptr, 0, 1000),
+                  0);
+        libusb_close(handle);
+    }
+    libusb_free_device_list(devices, 1);
+    libusb_exit(usb);
+}
 
 struct DecodedEeprom {
     int status = -1;  // ftdi_eeprom_decode's: 0 when the checksum is valid
@@ -301,16 +324,24 @@ TEST_F(EmulatedEeprom, DefaultRecordDecodesAsTheBoardsDualFifoConfiguration) {
 
 TEST_F(EmulatedEeprom, KeepsTheEepromTypeAndTheLatencyTimer) {
     // A blank EEPROM holds no type byte: it has to be probed. The latency
-    // timer comes back to what it was, not to the chip's default.
+    // timer comes back to what it was (the open sets it), not to a default.
     const struct {
         const char* name;
         const char* chip;
+        int changedAfterOpen;  // 0: left as the open set it
         int latency;
-    } cases[] = {{"factory image", "", 16}, {"erased", "eeprom=blank", 16}, {"latency timer at 2 ms", "latency=2", 2}};
+    } cases[] = {{"factory image", "", 0, 16},
+                 {"erased", "eeprom=blank", 0, 16},
+                 {"latency timer left at 2 ms before the open", "latency=2", 0, 16},
+                 {"latency timer changed to 2 ms after the open", "", 2, 2}};
     for (const ChipLayout& layout : Layouts()) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(layout.chip.name) + ": " + c.name);
             ConnectChip("", WithOptions(layout.chip, c.chip));
+            if (c.changedAfterOpen != 0) {
+                SetLatencyTimerBeside(c.changedAfterOpen);
+                ASSERT_EQ(emulator.State().latencyTimer[1], c.changedAfterOpen);
+            }
             board::WriteDefaultEeData();
             EXPECT_TRUE(messages.empty());
             EXPECT_EQ(emulator.Eeprom().at(layout.typeAt), 0x56);

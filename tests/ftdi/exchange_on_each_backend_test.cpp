@@ -43,10 +43,6 @@ TEST_P(ExchangeOnEachBackend, AcknowledgementTimeoutsAndStaleBytes) {
         // On the test clock. The backends spend a write time-out each in its
         // own way, so that row leaves it out.
         std::optional<std::chrono::milliseconds> duration;
-        // More on the emulated chip: after an earlier exchange its latency
-        // timer holds back the status packet the drain's 1 ms poll asks for,
-        // as a real chip's does.
-        std::chrono::milliseconds chipDrain = 0ms;
     } rows[] = {
         {"acknowledged", "ack=0x55", {}, {0xA6, 0x48, 0x01}, 1, {}, 20ms},
         {"answered with 0xAA", "ack=0xAA", {}, {0xA6, 0x48, 0x01}, 0, {}, 20ms},
@@ -54,8 +50,7 @@ TEST_P(ExchangeOnEachBackend, AcknowledgementTimeoutsAndStaleBytes) {
         {"never answered", "ack=none", {}, {0xA6, 0x48, 0x01}, 0, {"Timeout occurred"}, 220ms},
         // The unread reply of Read A0 (its value byte 0x55) and ten filler
         // bytes wait when a command the board ignores goes out.
-        {"stale bytes are not the ack", "a0=0x55,extra=10", {{0xA5, 0x28}}, {0xB0}, 0, {"Timeout occurred"}, 220ms,
-         1ms},
+        {"stale bytes are not the ack", "a0=0x55,extra=10", {{0xA5, 0x28}}, {0xB0}, 0, {"Timeout occurred"}, 220ms},
         {"write refused", "write=refuse", {}, {0xA6, 0x48, 0x01}, 0, {}, 0ms},
         {"write timed out", "write=timeout", {}, {0xA6, 0x48, 0x01}, 0, {"Timeout occurred"}, std::nullopt},
     };
@@ -67,8 +62,7 @@ TEST_P(ExchangeOnEachBackend, AcknowledgementTimeoutsAndStaleBytes) {
         EXPECT_EQ(Send(row.payload), row.result);
         EXPECT_EQ(messages, row.messages);
         if (row.duration) {
-            const auto drain = GetParam() == Backend::EmulatedChip ? row.chipDrain : 0ms;
-            EXPECT_EQ(clock.Elapsed() - start, *row.duration + drain);
+            EXPECT_EQ(clock.Elapsed() - start, *row.duration);
         }
     }
 }

@@ -1,6 +1,9 @@
 #include "board/board_operations.h"
 #include "support/emulated_chip_fixture.h"
 #include "support/emulated_chip_types.h"
+#include "usb_call_counts.h"
+
+#include <ftdi.h>
 
 #include <chrono>
 #include <memory>
@@ -12,6 +15,17 @@ namespace {
 const std::vector<std::uint8_t> kMakeE0HighFrame = {0x03, 0xA6, 0x48, 0x01, 0xEC};
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// What another program may leave behind: channel B's latency timer at `ms`.
+void LeaveLatencyTimer(int ms) {
+    ftdi_context* other = ftdi_new();
+    ASSERT_NE(other, nullptr);
+    ftdi_set_interface(other, INTERFACE_B);
+    ASSERT_EQ(ftdi_usb_open(other, 0x0403, 0x6010), 0) << ftdi_get_error_string(other);
+    EXPECT_EQ(ftdi_set_latency_timer(other, static_cast<unsigned char>(ms)), 0);
+    ftdi_usb_close(other);
+    ftdi_free(other);
+}
 
 }  // namespace
 
@@ -70,6 +84,52 @@ TEST_F(LibftdiBackend, IndexOneOpensChannelBAlone) {
     EXPECT_EQ(state.bitMode[1], 0) << "bit mode reset, so the EEPROM's FIFO mode is in force";
     EXPECT_TRUE(messages.empty());
     EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(LibftdiBackend, OpeningSetsTheLatencyTimerAnotherProgramLeft) {
+    // At 255 ms the chip would hold the acknowledgement past the read time-out.
+    for (const EmulatedChipType& chip : DualChannelChips()) {
+        SCOPED_TRACE(chip.name);
+        emulator.Plug("", chip.options);
+        LeaveLatencyTimer(255);
+        ASSERT_EQ(emulator.State().latencyTimer[1], 255);
+        Install(ftdi::MakeRealBackend());
+        EXPECT_EQ(emulator.State().latencyTimer[1], 16);
+        const auto start = clock.Elapsed();
+        EXPECT_TRUE(board::MakeE0High());
+        EXPECT_EQ(clock.Elapsed() - start, 20ms) << "acknowledged once the answer pause is over";
+        EXPECT_TRUE(messages.empty());
+        EXPECT_TRUE(errors.empty());
+    }
+}
+
+TEST_F(LibftdiBackend, TheStaleInputDrainAsksTheChipOnceItsLatencyTimerCanHaveRunOut) {
+    // The 16 ms timer restarts with the packet that brought the previous
+    // acknowledgement; the drain asks when it can run out within 2 ms, and
+    // its poll waits up to 1 ms for the chip.
+    const struct {
+        const char* name;
+        std::chrono::milliseconds quiet;  // between the two exchanges
+        int drainPolls;
+        std::chrono::milliseconds duration;
+    } rows[] = {
+        {"back to back", 0ms, 0, 20ms},
+        {"13 ms later", 13ms, 0, 20ms},
+        {"14 ms later: the poll finds nothing", 14ms, 1, 21ms},
+        {"15 ms later: the timer runs out during the poll", 15ms, 1, 21ms},
+        {"30 ms later: the chip answers at once", 30ms, 1, 20ms},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ConnectChip();
+        ASSERT_TRUE(board::MakeE0High());
+        clock.SleepFor(row.quiet);
+        const int before = CountedUsbCalls().bulkIns;
+        const auto start = clock.Elapsed();
+        EXPECT_TRUE(board::MakeE0High());
+        EXPECT_EQ(CountedUsbCalls().bulkIns - before, row.drainPolls + 1) << "and one for the acknowledgement";
+        EXPECT_EQ(clock.Elapsed() - start, row.duration);
+    }
 }
 
 TEST_F(LibftdiBackend, ClosingGivesChannelBBackToTheKernelDriver) {

@@ -4,6 +4,7 @@
 #include "res/icons.h"
 #include "res/resource_ids.h"
 
+#include <QFile>
 #include <QSet>
 #include <QtTest>
 
@@ -11,6 +12,15 @@ class IconsTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void loadingLoadsNoImageFormatPlugin() {
+        // Asking every plugin about a file would load them all, libjpeg too.
+        const QIcon icon = res::LoadIcon(res::IDR_MAINFRAME);
+        QCOMPARE(icon.availableSizes().size(), 2);
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        const QByteArray loaded = maps.readAll();
+        QVERIFY2(!loaded.contains("/imageformats/"), "an image format plugin is loaded");
+    }
     void pictureIsMaskedInSixteenColours_data() {
         QTest::addColumn<int>("size");
         QTest::newRow("32 x 32") << 32;
