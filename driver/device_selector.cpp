@@ -76,6 +76,10 @@ common::Result<DeviceSelector> ParseDeviceSelector(std::string_view text) {
     return selector;
 }
 
+std::string NoMatchLine(const std::string& reason) {
+    return reason + ": is the board plugged in? see README, \"Hardware\"";
+}
+
 std::string SelectorText(const DeviceSelector& selector) {
     switch (selector.kind) {
     case DeviceSelector::Kind::Index: return std::to_string(selector.index);

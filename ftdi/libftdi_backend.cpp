@@ -23,7 +23,7 @@ FT_STATUS LibftdiBackend::Open(int deviceIndex, FT_HANDLE* handle) {
 FT_STATUS LibftdiBackend::OpenBy(const driver::DeviceSelector& selector, FT_HANDLE* handle) {
     const common::Result<driver::DeviceInfo> device = driver::Resolve(ListDevices(), selector);
     if (device) return Open(device->index, handle);
-    ReportError(device.error() + ": is the board plugged in? see README, \"Hardware\"");
+    ReportError(driver::NoMatchLine(device.error()));
     return FT_DEVICE_NOT_FOUND;
 }
 
