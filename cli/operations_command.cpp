@@ -24,7 +24,7 @@ namespace {
 // A day between rounds and a million rounds: beyond either a run is a
 // mistake, and the wait stays far inside what the clock can count.
 constexpr int kMaxRepeat = 1000000;
-constexpr double kMaxInterval = 86400;
+constexpr int kMaxInterval = 86400;
 
 void ParseRepeat(const std::string& text, int& repeat) {
     int value = 0;
@@ -40,7 +40,8 @@ void ParseInterval(const std::string& text, double& interval) {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc{} || end != text.data() + text.size() || !std::isfinite(value) || value < 0 ||
         value > kMaxInterval) {
-        throw CLI::ValidationError("--interval wants seconds from 0 to " + std::to_string(static_cast<int>(kMaxInterval)));
+        throw CLI::ValidationError("--interval wants seconds from 0 to " +
+                                   std::to_string(kMaxInterval));
     }
     interval = value;
 }
@@ -112,13 +113,13 @@ void AddOperationsOptions(CLI::App& command, OperationsOptions& options) {
     command
         .add_option_function<std::string>(
             "--repeat", [&options](const std::string& text) { ParseRepeat(text, options.repeat); },
-            "run the round of operations N times (default 1, at most " + std::to_string(kMaxRepeat) + ")")
+            "run the round N times (1 to " + std::to_string(kMaxRepeat) + ", default 1)")
         ->option_text("N");
     command
         .add_option_function<std::string>(
             "--interval", [&options](const std::string& text) { ParseInterval(text, options.interval); },
-            "seconds from one round's start to the next (default 0, at most " +
-                std::to_string(static_cast<int>(kMaxInterval)) + ")")
+            "seconds between round starts (0 to " + std::to_string(kMaxInterval) +
+                ", default 0)")
         ->option_text("SECONDS");
     command.add_option("--log", options.log,
                        "append one CSV row per operation to FILE (header only when the file is new)")
