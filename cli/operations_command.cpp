@@ -102,6 +102,33 @@ bool Kept(std::optional<records::RecordLog>& log, const records::Record& record)
     return traced.ok();
 }
 
+// The rounds on the open board, each operation's record kept, then printed.
+int RunRounds(const OperationsOptions& options, const std::string& device, std::optional<records::RecordLog>& log,
+              records::Format format) {
+    // Every line for a person watching says whose it is, so parallel boards
+    // can be told apart: "quillane-cli: FTEMU001:B read-temp: Timeout occurred".
+    std::string running = device;
+    const auto toStandardError = [&running](std::string_view line) { PrintError(running + ": " + std::string(line)); };
+    const auto messages = board::SetMessageSink(toStandardError);
+    const auto errors = ftdi::SetErrorSink(toStandardError);
+    const auto notices = eeprom::SetNoticeSink(toStandardError);
+    if (!Print(records::Preamble(format))) return kAllSucceeded;
+    bool allSucceeded = true;
+    const driver::Clock::TimePoint first = driver::CurrentClock().Now();
+    for (int round = 0; round < options.repeat; ++round) {
+        WaitForRound(first, round, options.interval);
+        for (const std::string& operationName : options.operations) {
+            running = device + " " + operationName;
+            const records::Record record = records::RunRecorded(*records::FindOperation(operationName), device);
+            allSucceeded = allSucceeded && record.ok;
+            // The log first: whatever standard output shows is already on disk.
+            if (!Kept(log, record)) return kSomeFailed;
+            if (!Print(records::FormatRecord(record, format))) return allSucceeded ? kAllSucceeded : kSomeFailed;
+        }
+    }
+    return allSucceeded ? kAllSucceeded : kSomeFailed;
+}
+
 }  // namespace
 
 void AddOperationsOptions(CLI::App& command, OperationsOptions& options) {
@@ -145,30 +172,7 @@ int RunOperations(const OperationsOptions& options, const DeviceOptions& device,
         if (log) LogUnopened(*log, options, driver::SelectorText(prepared->choice.selector), board.error());
         return kNoDevice;
     }
-
-    // Every line for a person watching says whose it is, so parallel boards
-    // can be told apart: "quillane-cli: FTEMU001:B read-temp: Timeout occurred".
-    std::string running = board->name + " open";
-    const auto toStandardError = [&running](std::string_view line) { PrintError(running + ": " + std::string(line)); };
-    const auto messages = board::SetMessageSink(toStandardError);
-    const auto errors = ftdi::SetErrorSink(toStandardError);
-    const auto notices = eeprom::SetNoticeSink(toStandardError);
-    if (!Print(records::Preamble(format))) return kAllSucceeded;
-    bool allSucceeded = true;
-    const driver::Clock::TimePoint first = driver::CurrentClock().Now();
-    for (int round = 0; round < options.repeat; ++round) {
-        WaitForRound(first, round, options.interval);
-        for (const std::string& operationName : options.operations) {
-            running = board->name + " " + operationName;
-            const records::Record record =
-                records::RunRecorded(*records::FindOperation(operationName), board->name);
-            allSucceeded = allSucceeded && record.ok;
-            // The log first: whatever standard output shows is already on disk.
-            if (!Kept(log, record)) return kSomeFailed;
-            if (!Print(records::FormatRecord(record, format))) return allSucceeded ? kAllSucceeded : kSomeFailed;
-        }
-    }
-    return allSucceeded ? kAllSucceeded : kSomeFailed;
+    return RunRounds(options, board->name, log, format);
 }
 
 }  // namespace cli
