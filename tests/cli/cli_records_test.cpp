@@ -196,3 +196,19 @@ TEST(QuillaneCliRecords, ABoardThatCannotBeOpenedIsLogged) {
     EXPECT_EQ(Count(text, ",1,e0-high,false,,," + reason + ",0.000\r\n"), 2u) << text;
     EXPECT_EQ(Count(text, "\r\n"), 5u) << text;
 }
+
+// logrotate's create: the log renamed away between two rows, the next row
+// goes into a new file of that name, under its own header.
+TEST(QuillaneCliRecords, ARotatedLogIsFollowedByName) {
+    const TemporaryFile log("quillane-cli-rotated.csv");
+    const TemporaryFile rotated("quillane-cli-rotated.csv.1");
+    ChildProcess run(QUILLANE_CLI, {"--simulate", "--log=" + log.Path(), "--repeat=2", "--interval=0.3", "e0-high"});
+    ASSERT_NE(run.ReadLine().find("e0-high"), std::string::npos);
+    std::filesystem::rename(log.Path(), rotated.Path());
+    EXPECT_EQ(run.Wait().status, 0);
+    for (const TemporaryFile* file : {&log, &rotated}) {
+        const std::string text = file->Text();
+        EXPECT_EQ(text.rfind("time,device,operation,ok,value,reply,messages,ms\r\n", 0), 0u) << text;
+        EXPECT_EQ(Count(text, ",SIM0001:B,e0-high,true,"), 1u) << text;
+    }
+}
