@@ -30,8 +30,10 @@ std::unique_ptr<driver::DriverBackend> Backend(const std::string& settingsText, 
     if (!settings) throw std::runtime_error(settings.error());
     auto simulated = std::make_unique<sim::SimulatedBackend>(*settings);
     if (!traced) return simulated;
-    // A real file, written and flushed line by line as --trace=FILE does.
-    return std::make_unique<driver::TracedBackend>(std::move(simulated), std::tmpfile(), true);
+    // A real file, written once per operation as --trace=FILE is; one for
+    // the whole run.
+    static std::FILE* const file = std::tmpfile();
+    return std::make_unique<driver::TracedBackend>(std::move(simulated), driver::WriteToStream(file));
 }
 
 Connection Connect(const std::string& settingsText, bool traced = false) {

@@ -16,10 +16,58 @@
 
 #include <CLI/CLI.hpp>
 
+#include <csignal>
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <string_view>
+
+namespace {
+
+// CLI11 takes "--device=" with nothing after the sign as "--device" and
+// then the next argument as its value.
+std::string EmptyValue(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--") break;
+        if (argument.size() > 3 && argument.substr(0, 2) == "--" && argument.back() == '=' &&
+            argument != "--simulate=") {
+            return std::string(argument) + " gives no value; write " + std::string(argument) + "VALUE";
+        }
+    }
+    return {};
+}
+
+// Operations belong to the main command only: given with eeprom or
+// --list-devices they would be dropped unrun.
+std::string MixedCommands(bool listDevices, bool eeprom, const cli::OperationsOptions& operations) {
+    if (listDevices && eeprom) return "--list-devices and eeprom are separate commands; give one";
+    if (operations.operations.empty() || (!listDevices && !eeprom)) return {};
+    return "operations (" + operations.operations.front() + ") cannot be given with " +
+           (eeprom ? "eeprom" : "--list-devices") + "; run them on their own";
+}
+
+// "eeprom" with no command of its own, or one it does not have: the word
+// after it would otherwise be taken for an operation.
+std::string MissingEepromCommand(const CLI::App& app, const CLI::App& eeprom) {
+    if (!eeprom.parsed()) return {};
+    std::string names;
+    for (const CLI::App* command : eeprom.get_subcommands([](const CLI::App*) { return true; })) {
+        if (command->parsed()) return {};
+        names += (names.empty() ? "" : ", ") + command->get_name();
+    }
+    const CLI::results_t& words = app.get_option("OPERATION")->results();
+    if (words.empty()) return "eeprom wants one of " + names;
+    return "eeprom has no command " + words.front() + "; it has " + names;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+    // A reader that goes away (`| head -1`) shows as EPIPE, and the run stops
+    // quietly with what it has so far, instead of dying of the signal.
+    std::signal(SIGPIPE, SIG_IGN);
+
     CLI::App app{
         "quillane-cli [--device=SEL] [--simulate[=SPEC]] [--format=text|json|csv]\n"
         "             [--repeat=N] [--interval=SECONDS] [--log=FILE] [--trace=FILE] OPERATION...\n"
@@ -46,6 +94,10 @@ int main(int argc, char** argv) {
     cli::EepromOptions eeprom;
     const CLI::App* eepromCommand = cli::AddEepromCommand(app, eeprom);
 
+    if (const std::string empty = EmptyValue(argc, argv); !empty.empty()) {
+        cli::PrintError(empty + " (see --help)");
+        return cli::kUsage;
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -55,7 +107,12 @@ int main(int argc, char** argv) {
         std::printf("%s\n", version.what());
         return cli::kAllSucceeded;
     } catch (const CLI::ParseError& error) {
-        cli::PrintError(std::string(error.what()) + " (see --help)");
+        const std::string eeprom = MissingEepromCommand(app, *eepromCommand);
+        cli::PrintError((eeprom.empty() ? std::string(error.what()) : eeprom) + " (see --help)");
+        return cli::kUsage;
+    }
+    if (const std::string mixed = MixedCommands(listDevices, eepromCommand->parsed(), operations); !mixed.empty()) {
+        cli::PrintError(mixed + " (see --help)");
         return cli::kUsage;
     }
     if (listDevices) return cli::ListDevices(device, format);

@@ -7,11 +7,44 @@
 
 #include <QApplication>
 
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <utility>
+#include <vector>
 
 namespace dialog {
 namespace {
 Application* current = nullptr;
+
+// Qt's lines while its platform starts, held back: when the platform cannot
+// start (a DISPLAY no server answers) Qt prints several and aborts; the
+// program ends instead with one line, the first reason, and status 1, as
+// when there is no display at all.
+std::vector<QString>& Held() {
+    static std::vector<QString> lines;
+    return lines;
+}
+
+void HoldOrEnd(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type != QtFatalMsg) {
+        Held().push_back(qFormatLogMessage(type, context, text));
+        return;
+    }
+    const QString reason = Held().empty() ? text : Held().front();
+    std::fprintf(stderr, "%s: cannot start the display: %s; check DISPLAY and WAYLAND_DISPLAY\n",
+                 program_invocation_short_name, qPrintable(reason));
+    std::_Exit(1);
+}
+
+// Lines of a platform that did start go out as Qt would have printed them.
+void StartPlatformWithHeldLines(std::optional<QApplication>& platform, int& argc, char** argv) {
+    const QtMessageHandler previous = qInstallMessageHandler(HoldOrEnd);
+    platform.emplace(argc, argv);
+    qInstallMessageHandler(previous);
+    for (const QString& line : std::exchange(Held(), {})) std::fprintf(stderr, "%s\n", qPrintable(line));
+}
+
 }  // namespace
 
 Application::Application() : previous_(std::exchange(current, this)) {}
@@ -21,8 +54,9 @@ Application::~Application() { current = previous_; }
 Application* Application::Current() { return current; }
 
 int Application::Run(int& argc, char** argv) {
-    QApplication platform(argc, argv);
-    return InitInstance() ? platform.exec() : 0;
+    std::optional<QApplication> platform;
+    StartPlatformWithHeldLines(platform, argc, argv);
+    return InitInstance() ? platform->exec() : 0;
 }
 
 void Application::OnCommand(unsigned id) {

@@ -57,6 +57,10 @@ common::Result<DeviceSelector> ParseDeviceSelector(std::string_view text) {
     const std::size_t colon = text.rfind(':');
     if (colon == std::string_view::npos || colon + 2 != text.size()) return Bad(text);
     const char channel = text.back();
+    if (channel == 'a' || channel == 'b') {
+        return common::Failure("bad device selector '" + std::string(text) + "': the channel letter is upper case: " +
+                               std::string(text.substr(0, colon + 1)) + static_cast<char>(channel - 'a' + 'A'));
+    }
     if (channel != 'A' && channel != 'B') return Bad(text);
     selector.channel = channel;
     const std::string_view chip = text.substr(0, colon);
@@ -70,6 +74,10 @@ common::Result<DeviceSelector> ParseDeviceSelector(std::string_view text) {
     selector.kind = DeviceSelector::Kind::Serial;
     selector.serial = std::string(chip);
     return selector;
+}
+
+std::string NoMatchLine(const std::string& reason) {
+    return reason + ": is the board plugged in? see README, \"Hardware\"";
 }
 
 std::string SelectorText(const DeviceSelector& selector) {

@@ -40,4 +40,8 @@ std::vector<DeviceInfo> Matches(const std::vector<DeviceInfo>& devices, const De
 // was found: nothing, or two chips with the same serial number.
 common::Result<DeviceInfo> Resolve(const std::vector<DeviceInfo>& devices, const DeviceSelector& selector);
 
+// The line an open by selector that matches nothing says, on every backend:
+// Resolve's reason and what to check.
+std::string NoMatchLine(const std::string& reason);
+
 }  // namespace driver

@@ -1,5 +1,6 @@
 #include "driver/ft_driver.h"
 
+#include "common/line_sink.h"
 #include "driver/device_selector.h"
 #include "driver/driver_backend.h"
 
@@ -14,9 +15,14 @@ std::unique_ptr<DriverBackend>& Slot() {
 }
 }  // namespace
 
+// A backend with no error lines of its own (the simulated chip) says why on
+// standard error, as the real one does through its own.
 FT_STATUS DriverBackend::OpenBy(const DeviceSelector& selector, FT_HANDLE* handle) {
     const common::Result<DeviceInfo> device = Resolve(ListDevices(), selector);
-    if (!device) return FT_DEVICE_NOT_FOUND;
+    if (!device) {
+        common::SendLine({}, NoMatchLine(device.error()));
+        return FT_DEVICE_NOT_FOUND;
+    }
     return Open(device->index, handle);
 }
 

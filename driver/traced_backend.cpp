@@ -1,5 +1,6 @@
 #include "driver/traced_backend.h"
 
+#include "common/append_file.h"
 #include "driver/clock.h"
 #include "driver/device_selector.h"
 #include "driver/trace_line.h"
@@ -17,31 +18,58 @@ std::string& Label() {
 
 }  // namespace
 
-// Lines are buffered while an operation runs and flushed as the next one
-// starts (and when the trace ends): a syscall per line would cost more than
-// the exchanges it watches.
+// Lines are kept while an operation runs and written as the next one starts
+// (and when the trace ends): a syscall per line would cost more than the
+// exchanges it watches, and one write per operation keeps its lines
+// together in a file other processes trace into too.
 void LabelTrace(std::string_view operation) {
+    static_cast<void>(FlushTrace());  // a failure stays for FlushTrace to give
     Label() = std::string(operation);
-    std::fflush(nullptr);
 }
 
-TracedBackend::TracedBackend(std::unique_ptr<DriverBackend> inner, std::FILE* out, bool closeOut)
-    : inner_(std::move(inner)), out_(out), closeOut_(closeOut), start_(CurrentClock().Now()) {}
+common::Status FlushTrace() {
+    auto* traced = dynamic_cast<TracedBackend*>(InstalledBackend());
+    return traced == nullptr ? common::Success() : traced->Flush();
+}
 
-// The inner backend closes its channels first, so their last calls are traced.
+TraceWriter WriteToStream(std::FILE* out) {
+    return [out](std::string_view lines) -> common::Status {
+        if (std::fwrite(lines.data(), 1, lines.size(), out) == lines.size() && std::fflush(out) == 0) {
+            return common::Success();
+        }
+        return common::Failure(std::string("cannot write the trace: ") + std::strerror(errno));
+    };
+}
+
+TracedBackend::TracedBackend(std::unique_ptr<DriverBackend> inner, TraceWriter write)
+    : inner_(std::move(inner)), write_(std::move(write)), start_(CurrentClock().Now()) {}
+
+// The inner backend closes its channels first, so their last calls are
+// traced; a failure this late has nobody to end, so it is only said.
 TracedBackend::~TracedBackend() {
     inner_.reset();
-    if (closeOut_) std::fclose(out_);
-    else std::fflush(out_);
+    const common::Status flushed = Flush();
+    if (!flushed) std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, flushed.error().c_str());
+}
+
+common::Status TracedBackend::Flush() {
+    if (failure_) return common::Failure(*failure_);
+    if (pending_.empty()) return common::Success();
+    const common::Status written = write_(pending_);
+    pending_.clear();
+    if (!written) failure_ = written.error();
+    return written;
 }
 
 common::Result<std::unique_ptr<DriverBackend>> TraceTo(const std::string& path, std::unique_ptr<DriverBackend> inner) {
-    std::FILE* out = path == "-" ? stderr : std::fopen(path.c_str(), "w");
-    if (out == nullptr) {
-        return common::Failure("cannot open the trace " + path + ": " + std::strerror(errno) +
-                               "; check the folder exists and is writable");
+    if (path == "-") {
+        return std::unique_ptr<DriverBackend>(std::make_unique<TracedBackend>(std::move(inner), WriteToStream(stderr)));
     }
-    return std::unique_ptr<DriverBackend>(std::make_unique<TracedBackend>(std::move(inner), out, out != stderr));
+    common::Result<common::AppendFile> file = common::AppendFile::Open(path, "trace");
+    if (!file) return common::Failure(file.error());
+    auto shared = std::make_shared<common::AppendFile>(std::move(*file));
+    TraceWriter write = [shared](std::string_view lines) { return shared->Append(lines); };
+    return std::unique_ptr<DriverBackend>(std::make_unique<TracedBackend>(std::move(inner), std::move(write)));
 }
 
 TraceLine TracedBackend::Begin(std::string_view call) const {
@@ -53,8 +81,7 @@ TraceLine TracedBackend::Begin(std::string_view call) const {
 
 FT_STATUS TracedBackend::End(TraceLine& line, FT_STATUS status) {
     line.Text(") -> ").Number(status).Text("\n");
-    const std::string_view text = line.View();
-    std::fwrite(text.data(), 1, text.size(), out_);
+    pending_.append(line.View());
     return status;
 }
 

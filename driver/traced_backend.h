@@ -11,17 +11,24 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace driver {
 
+// Where a trace's lines go, an operation's lines in one call.
+using TraceWriter = std::function<common::Status(std::string_view lines)>;
+
+// Written and flushed at once; the caller keeps `out` open.
+TraceWriter WriteToStream(std::FILE* out);
+
 class TracedBackend final : public DriverBackend {
 public:
-    // Lines go to `out`, flushed at each LabelTrace; `closeOut`: the backend closes
-    // it at its end, else the caller keeps it open.
-    TracedBackend(std::unique_ptr<DriverBackend> inner, std::FILE* out, bool closeOut = false);
+    // Lines are kept until the next Flush (or LabelTrace), then written in one call.
+    TracedBackend(std::unique_ptr<DriverBackend> inner, TraceWriter write);
     ~TracedBackend() override;
     TracedBackend(const TracedBackend&) = delete;
     TracedBackend& operator=(const TracedBackend&) = delete;
@@ -39,6 +46,10 @@ public:
     FT_STATUS EeRead(FT_HANDLE handle, EeRecord& record) override;
     FT_STATUS EeWriteImage(FT_HANDLE handle, const std::vector<std::uint8_t>& image) override;
 
+    // The lines so far written; after a failed write every later flush
+    // gives that failure, as the trace has a hole from then on.
+    common::Status Flush();
+
 private:
     // A line starts with the time, the operation and the call, and ends with
     // the status; the arguments go between.
@@ -46,17 +57,23 @@ private:
     FT_STATUS End(TraceLine& line, FT_STATUS status);
 
     std::unique_ptr<DriverBackend> inner_;
-    std::FILE* out_;
-    bool closeOut_;
+    TraceWriter write_;
+    std::string pending_;
+    std::optional<std::string> failure_;
     std::chrono::steady_clock::time_point start_;
 };
 
-// `inner` traced to the file at `path` (created afresh; "-": standard
-// error), or a line saying why the file cannot be opened.
+// `inner` traced to the file at `path` (appended to, as other processes may
+// trace into it too; a regular file only; "-": standard error), or a line
+// saying why the file cannot be used.
 common::Result<std::unique_ptr<DriverBackend>> TraceTo(const std::string& path, std::unique_ptr<DriverBackend> inner);
 
 // The operation the next calls belong to ("read-temp"), for every trace;
 // whoever runs operations names them. The lines so far are flushed.
 void LabelTrace(std::string_view operation);
+
+// The installed trace's lines so far written; a failure (disk full) is for
+// the caller to end the run on. Success when nothing is traced.
+common::Status FlushTrace();
 
 }  // namespace driver

@@ -1,12 +1,11 @@
 #include "ftdi/channel_open.h"
 
+#include "driver/device_selector.h"
 #include "ftdi/device_list.h"
 #include "ftdi/error_report.h"
 
 namespace ftdi {
 namespace {
-
-constexpr const char* kPluggedIn = ": is the board plugged in? see README, \"Hardware\"";
 
 // What telling the chips apart needs: an index needs no strings at all, a
 // port path neither; a serial number needs the serial numbers.
@@ -19,8 +18,8 @@ int Find(ftdi_context* ftdi, const DeviceList& list, const driver::DeviceSelecto
     const int found = static_cast<int>(list.Channels().size());
     if (selector.kind == driver::DeviceSelector::Kind::Index) {
         if (selector.index >= 0 && selector.index < found) return selector.index;
-        ReportError("no FTDI device at index " + std::to_string(selector.index) + " (" + std::to_string(found) +
-                    " found)" + kPluggedIn);
+        ReportError(driver::NoMatchLine("no FTDI device at index " + std::to_string(selector.index) + " (" +
+                                        std::to_string(found) + " found)"));
         return -1;
     }
     const ChipStrings wanted = StringsFor(selector);
@@ -30,7 +29,7 @@ int Find(ftdi_context* ftdi, const DeviceList& list, const driver::DeviceSelecto
     const common::Result<driver::DeviceInfo> named =
         wanted == ChipStrings::Serial ? device
                                       : driver::Resolve(DescribeDevices(ftdi, list, ChipStrings::Serial), selector);
-    ReportError(named.error() + kPluggedIn);
+    ReportError(driver::NoMatchLine(named.error()));
     return -1;
 }
 

@@ -79,13 +79,8 @@ int main(int argc, char** argv) {
         case panel::Action::RunPanel:
             break;
     }
-    if (commandLine.action == panel::Action::RunPanel && !panel::DisplayAvailable(commandLine)) {
-        std::fputs("quillane: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); quillane-cli runs the "
-                   "board's operations without one\n",
-                   stderr);
-        return kNoDisplay;
-    }
-
+    // The options first, files included: a usage error is told before the
+    // want of a display is.
     std::optional<records::RecordLog> log;
     if (!commandLine.log.empty()) {
         common::Result<records::RecordLog> opened = records::RecordLog::Open(commandLine.log);
@@ -94,6 +89,12 @@ int main(int argc, char** argv) {
     }
     common::Result<std::unique_ptr<driver::DriverBackend>> backend = TracedIfAsked(commandLine);
     if (!backend) return Refuse(backend.error());
+    if (commandLine.action == panel::Action::RunPanel && !panel::DisplayAvailable(commandLine)) {
+        std::fputs("quillane: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); quillane-cli runs the "
+                   "board's operations without one\n",
+                   stderr);
+        return kNoDisplay;
+    }
     const driver::BackendGuard installed = driver::InstallBackend(std::move(*backend));
     const auto chosen = board::ChooseDevice(commandLine.device);
     if (commandLine.action == panel::Action::ListDevices) return ListDevices();

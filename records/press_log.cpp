@@ -19,15 +19,20 @@ common::ScopedHook<std::shared_ptr<PressLog>> LogPresses(std::shared_ptr<PressLo
     return {Installed(), std::move(log)};
 }
 
+// The panel carries on after a failed write (the operator is at it), and
+// says so on standard error.
 void RunLogged(std::string_view operation, const std::function<Outcome()>& run) {
     const std::shared_ptr<PressLog> log = Installed();
-    if (!log) {
+    common::Status written = common::Success();
+    if (log) {
+        written = log->file.Write(RecordRun(operation, log->device, run));
+    } else {
         driver::LabelTrace(operation);
         run();
-        return;
     }
-    const common::Status written = log->file.Write(RecordRun(operation, log->device, run));
     if (!written) std::fprintf(stderr, "quillane: %s\n", written.error().c_str());
+    const common::Status traced = driver::FlushTrace();
+    if (!traced) std::fprintf(stderr, "quillane: %s\n", traced.error().c_str());
 }
 
 }  // namespace records

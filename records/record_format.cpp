@@ -1,5 +1,7 @@
 #include "records/record_format.h"
 
+#include "driver/printable_text.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cmath>
@@ -10,11 +12,22 @@ namespace {
 
 constexpr const char* kMessageSeparator = " | ";
 
-std::string Joined(const std::vector<std::string>& messages) {
+// Separators go between the items by position, so an empty first item
+// keeps its place.
+std::string Joined(const std::vector<std::string>& items, const char* separator,
+                   std::string (*each)(const std::string&)) {
     std::string joined;
-    for (const std::string& message : messages) joined += (joined.empty() ? "" : kMessageSeparator) + message;
+    for (std::size_t i = 0; i < items.size(); ++i) joined += (i == 0 ? "" : separator) + each(items[i]);
     return joined;
 }
+
+std::string AsItIs(const std::string& text) { return text; }
+
+std::string Messages(const std::vector<std::string>& messages) { return Joined(messages, kMessageSeparator, AsItIs); }
+
+// Board bytes (an ID, say) may hold control characters that would drive the
+// terminal or split the line.
+std::string Printable(const std::string& text) { return driver::PrintableText(text); }
 
 // Pads to `width` characters, counting a UTF-8 sequence as one.
 std::string Padded(const std::string& text, std::size_t width) {
@@ -32,10 +45,12 @@ std::string Milliseconds(double ms) {
 }  // namespace
 
 std::string TextLine(const Record& record) {
-    std::string line = record.time + "  " + Padded(record.device, 12) + "  " + Padded(record.operation, 16) + "  " +
-                       Padded(record.ok ? "ok" : "FAIL", 4) + "  " + Padded(Milliseconds(record.ms) + " ms", 11) +
-                       "  " + record.value;
-    if (!record.messages.empty()) line += (record.value.empty() ? "" : "  ") + Joined(record.messages);
+    std::string line = record.time + "  " + Padded(Printable(record.device), 12) + "  " +
+                       Padded(record.operation, 16) + "  " + Padded(record.ok ? "ok" : "FAIL", 4) + "  " +
+                       Padded(Milliseconds(record.ms) + " ms", 11) + "  " + Printable(record.value);
+    if (!record.messages.empty()) {
+        line += (record.value.empty() ? "" : "  ") + Joined(record.messages, kMessageSeparator, Printable);
+    }
     while (!line.empty() && line.back() == ' ') line.pop_back();
     return line + "\n";
 }
@@ -64,11 +79,9 @@ std::string CsvField(const std::string& text) {
 std::string CsvHeader() { return "time,device,operation,ok,value,reply,messages,ms\r\n"; }
 
 std::string CsvRow(const Record& record) {
-    const std::string fields[] = {record.time,  record.device, record.operation, record.ok ? "true" : "false",
-                                  record.value, record.reply,  Joined(record.messages), Milliseconds(record.ms)};
-    std::string row;
-    for (const std::string& field : fields) row += (row.empty() ? "" : ",") + CsvField(field);
-    return row + "\r\n";
+    const std::vector<std::string> fields{record.time,  record.device, record.operation, record.ok ? "true" : "false",
+                                          record.value, record.reply,  Messages(record.messages), Milliseconds(record.ms)};
+    return Joined(fields, ",", CsvField) + "\r\n";
 }
 
 std::string Preamble(Format format) { return format == Format::Csv ? CsvHeader() : ""; }

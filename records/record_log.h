@@ -1,13 +1,13 @@
 #pragma once
 // The --log file: one CSV row per operation appended, the header written
-// only when the file is new, every row flushed as it is written so a killed
-// process loses nothing already done.
+// only when the file is new (or new after a rotation), every row written
+// whole as it happens so a killed process loses nothing already done; other
+// processes may append to the same file at once.
 
+#include "common/append_file.h"
 #include "common/result.h"
 #include "records/record.h"
 
-#include <cstdio>
-#include <memory>
 #include <string>
 
 namespace records {
@@ -17,17 +17,13 @@ public:
     // Fails with a line naming the file and why when it cannot be opened.
     static common::Result<RecordLog> Open(const std::string& path);
 
+    // A row that cannot be written leaves the file ending in the last whole one.
     common::Status Write(const Record& record);
 
 private:
-    struct Closer {
-        void operator()(std::FILE* file) const { std::fclose(file); }
-    };
+    explicit RecordLog(common::AppendFile file) : file_(std::move(file)) {}
 
-    RecordLog(std::FILE* file, std::string path) : file_(file), path_(std::move(path)) {}
-
-    std::unique_ptr<std::FILE, Closer> file_;
-    std::string path_;
+    common::AppendFile file_;
 };
 
 }  // namespace records

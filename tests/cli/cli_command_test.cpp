@@ -10,6 +10,9 @@
 
 namespace {
 
+constexpr const char* kRepeatWants = "quillane-cli: --repeat wants a whole number from 1 to 1000000 (see --help)\n";
+constexpr const char* kIntervalWants = "quillane-cli: --interval wants seconds from 0 to 86400 (see --help)\n";
+
 struct CommandCase {
     const char* name;
     std::vector<std::string> arguments;
@@ -33,7 +36,9 @@ const CommandCase kCommandCases[] = {
      {R"("operation":"e0-high","ok":false)",
       R"j("messages":["Timeout occurred","Torvane module not responding to commands.(125)"])j",
       R"("operation":"read-temp","ok":false)"},
-     {"Timeout occurred\nTorvane module not responding to commands.(125)\n"}},
+     {"quillane-cli: SIM0001:B e0-high: Timeout occurred\n"
+      "quillane-cli: SIM0001:B e0-high: Torvane module not responding to commands.(125)\n"
+      "quillane-cli: SIM0001:B read-temp: Timeout occurred\n"}},
     {"csv joins messages", {"--simulate=reply=short", "--format=csv", "board-id"}, 1,
      {",false,,5432432D30,Torvane module not responding to commands.,"}, {"Torvane module not responding to commands.\n"}},
     {"refused EEPROM write fails", {"--simulate=eeprom=refuse", "write-default-ee"}, 1,
@@ -42,11 +47,35 @@ const CommandCase kCommandCases[] = {
     {"unknown operation", {"--simulate", "read-everything"}, 2, {}, {"quillane-cli: ", "read-everything"}},
     {"option after double dash is an operation", {"--simulate", "--", "--format=json"}, 2, {}, {"--format=json"}},
     {"unknown option", {"--simulate", "--colour", "read-temp"}, 2, {}, {"quillane-cli: ", "--colour"}},
-    {"unknown format", {"--simulate", "--format=xml", "read-temp"}, 2, {}, {"xml"}},
+    {"unknown format", {"--simulate", "--format=xml", "read-temp"}, 2, {},
+     {"quillane-cli: --format wants text, json or csv (see --help)\n"}},
+    {"format by number", {"--simulate", "--format=2", "read-temp"}, 2, {}, {"--format wants text, json or csv"}},
     {"bad SPEC", {"--simulate=temp=hot", "read-temp"}, 2, {}, {"temp"}},
     {"bad selector", {"--simulate", "--device=FTEMU001:C", "read-temp"}, 2, {}, {"bad device selector 'FTEMU001:C'"}},
-    {"bad number", {"--simulate", "--repeat=0", "read-temp"}, 2, {}, {"--repeat"}},
-    {"bad interval", {"--simulate", "--interval=-1", "read-temp"}, 2, {}, {"--interval"}},
+    {"repeat 0", {"--simulate", "--repeat=0", "read-temp"}, 2, {}, {kRepeatWants}},
+    {"repeat -1", {"--simulate", "--repeat=-1", "read-temp"}, 2, {}, {kRepeatWants}},
+    {"repeat abc", {"--simulate", "--repeat=abc", "read-temp"}, 2, {}, {kRepeatWants}},
+    {"repeat 1.5", {"--simulate", "--repeat=1.5", "read-temp"}, 2, {}, {kRepeatWants}},
+    {"repeat beyond the limit", {"--simulate", "--repeat=1000001", "read-temp"}, 2, {}, {kRepeatWants}},
+    {"interval -1", {"--simulate", "--interval=-1", "read-temp"}, 2, {}, {kIntervalWants}},
+    {"interval abc", {"--simulate", "--interval=abc", "read-temp"}, 2, {}, {kIntervalWants}},
+    {"interval nan", {"--simulate", "--interval=nan", "read-temp"}, 2, {}, {kIntervalWants}},
+    {"interval inf", {"--simulate", "--interval=inf", "read-temp"}, 2, {}, {kIntervalWants}},
+    {"interval 1e10", {"--simulate", "--interval=1e10", "read-temp"}, 2, {}, {kIntervalWants}},
+    {"interval at the limits", {"--simulate", "--interval=86400", "--repeat=1000000", "--device=NOPE:B", "e0-high"},
+     3, {}, {"no device matches NOPE:B"}},
+    {"empty device", {"--simulate", "--device=", "read-temp"}, 2, {},
+     {"quillane-cli: --device= gives no value; write --device=VALUE (see --help)\n"}},
+    {"lower-case channel", {"--simulate", "--device=SIM0001:b", "read-temp"}, 2, {},
+     {"bad device selector 'SIM0001:b': the channel letter is upper case: SIM0001:B"}},
+    {"operations with --list-devices", {"--simulate", "--list-devices", "read-temp"}, 2, {},
+     {"operations (read-temp) cannot be given with --list-devices"}},
+    {"operations with eeprom", {"--simulate", "eeprom", "write-default", "--dry-run", "read-temp"}, 2, {},
+     {"operations (read-temp) cannot be given with eeprom"}},
+    {"eeprom with --list-devices", {"--simulate", "--list-devices", "eeprom", "show"}, 2, {},
+     {"--list-devices and eeprom are separate commands"}},
+    {"unknown eeprom command", {"--simulate", "eeprom", "bogus"}, 2, {},
+     {"quillane-cli: eeprom has no command bogus; it has show, save, diff, write-default, restore (see --help)\n"}},
     {"no operation", {"--simulate"}, 2, {}, {"no operation given"}},
     {"log that cannot be opened", {"--simulate", "--log=/nonexistent/folder/log.csv", "read-temp"}, 2, {},
      {"cannot open the log /nonexistent/folder/log.csv"}},
@@ -58,7 +87,8 @@ const CommandCase kCommandCases[] = {
     {"version", {"--version"}, 0, {"quillane-cli 1.0.0.1\n"}, {}},
     {"help lists every option and the exit statuses", {"--help"}, 0,
      {"--device", "--simulate", "--format", "--repeat", "--interval", "--log", "--trace", "--list-devices",
-      "--version", "--help", "read-temp", "write-default-ee", "Exit status:", "  3  the device could not be opened"},
+      "--version", "--help", "read-temp", "write-default-ee", "Exit status:", "  3  the device could not be opened",
+      "N times (1 to 1000000, default 1)", "(0 to 86400, default 0)"},
      {}},
     {"list of the simulated chip", {"--simulate", "--list-devices"}, 0,
      {"1      FT2232D  B        SIM0001  usb:1-1  Torvane-2C B  <- quillane-cli opens this one\n"}, {}},

@@ -197,3 +197,15 @@ TEST_F(DriverLayer, OpenExFindsTheChannelBySerialNumberOrPortPath) {
     }
     EXPECT_EQ(FT_OpenEx(nullptr, FT_OPEN_BY_SERIAL_NUMBER, nullptr), FT_INVALID_PARAMETER);
 }
+
+// The simulated chip says why an open by selector failed, in the line the
+// real backend gives, so a mistyped serial number is told on either.
+TEST_F(DriverLayer, AnOpenThatMatchesNothingSaysWhy) {
+    FT_HANDLE handle = nullptr;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(FT_OpenEx("NOPE:B", FT_OPEN_BY_SERIAL_NUMBER, &handle), FT_DEVICE_NOT_FOUND);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              std::string(program_invocation_short_name) +
+                  ": no device matches NOPE:B (found: SIM0001:A, SIM0001:B): is the board plugged in? see README, "
+                  "\"Hardware\"\n");
+}

@@ -26,7 +26,8 @@ protected:
         ASSERT_TRUE(parsed.ok()) << parsed.error();
         file_ = std::tmpfile();
         backend_.emplace(driver::InstallBackend(
-            std::make_unique<driver::TracedBackend>(std::make_unique<sim::SimulatedBackend>(*parsed), file_)));
+            std::make_unique<driver::TracedBackend>(std::make_unique<sim::SimulatedBackend>(*parsed),
+                                                    driver::WriteToStream(file_))));
     }
 
     std::string Lines() {

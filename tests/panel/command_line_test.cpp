@@ -194,6 +194,24 @@ private slots:
                  qPrintable(run.err));
         const Run listed = Quillane({QStringLiteral("--simulate"), QStringLiteral("--list-devices")}, environment);
         QCOMPARE(listed.status, 0);
+        const Run refused =
+            Quillane({QStringLiteral("--log=/nonexistent/folder/l.csv"), QStringLiteral("--simulate")}, environment);
+        QCOMPARE(refused.status, 2);
+        QVERIFY2(refused.err.startsWith(QStringLiteral("quillane: cannot open the log")), qPrintable(refused.err));
+    }
+
+    // Qt would print its lines and abort (status 134).
+    void aDisplayNoServerAnswersIsOneLineAndStatusOne() {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* variable : {"WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) environment.remove(QLatin1String(variable));
+        environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":97"));
+        if (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X97"))) QSKIP("an X server answers at :97");
+        const Run run = Quillane({QStringLiteral("--simulate")}, environment);
+        QCOMPARE(run.status, 1);
+        QCOMPARE(run.err.count(u'\n'), 1);
+        QVERIFY2(run.err.startsWith(QStringLiteral("quillane: cannot start the display: ")) &&
+                     run.err.contains(QStringLiteral(":97")),
+                 qPrintable(run.err));
     }
 
     void listDevicesMarksTheChosenDevice() {

@@ -32,6 +32,16 @@ records::Record Failed() {
     return record;
 }
 
+// A board that sends ESC and a line break in its ID, and no time (the
+// record's first field) to show that an empty first field keeps its comma.
+records::Record ControlBytes() {
+    records::Record record = Sample();
+    record.time.clear();
+    record.value = "A\x1B[2J\nB";
+    record.messages = {"", "Torvane module not responding to commands."};
+    return record;
+}
+
 struct FormatCase {
     const char* name;
     records::Record record;
@@ -57,6 +67,16 @@ const FormatCase kFormatCases[] = {
     {"csv with messages", Failed(), records::Format::Csv,
      "2026-12-18T16:48:03.123Z,FTEMU001:B,read-temp,false,,,Timeout occurred | Torvane module not responding to "
      "commands.(1284),20.123\r\n"},
+    {"text escapes board bytes", ControlBytes(), records::Format::Text,
+     "  FTEMU001:B    read-temp         ok    20.123 ms    A\\x1B[2J\\x0AB   | Torvane module not responding to "
+     "commands.\n"},
+    {"json keeps board bytes", ControlBytes(), records::Format::Json,
+     "{\"time\":\"\",\"device\":\"FTEMU001:B\",\"operation\":\"read-temp\",\"ok\":true,"
+     "\"value\":\"A\\u001b[2J\\nB\",\"reply\":\"9101FFFFFFFFFFFFFF\",\"messages\":[\"\",\"Torvane module not "
+     "responding to commands.\"],\"ms\":20.123}\n"},
+    {"csv keeps board bytes and empty fields", ControlBytes(), records::Format::Csv,
+     ",FTEMU001:B,read-temp,true,\"A\x1B[2J\nB\",9101FFFFFFFFFFFFFF, | Torvane module not responding to "
+     "commands.,20.123\r\n"},
 };
 
 struct FieldCase {
