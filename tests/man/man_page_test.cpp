@@ -2,11 +2,13 @@
 // names every option --help mentions and each option of its commands,
 // describes each option --help describes, and no option --help lacks.
 
+#include "sim/board_settings.h"
 #include "support/file_text.h"
 #include "support/program_help.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <regex>
 #include <vector>
 
@@ -106,6 +108,53 @@ TEST(ManPage, DescribesOnlyOptionsHelpLists) {
         for (const std::string& option : described) {
             EXPECT_TRUE(help.count(option)) << program.name << " --help does not list " << option;
         }
+    }
+}
+
+// A simulated board key as a page lists it: "=" and the words it takes, as
+// "=ok|refuse|timeout" ("=" alone for a number or a text), or nothing for a
+// key that takes no value.
+using BoardKeys = std::map<std::string, std::string>;
+
+BoardKeys ParserKeys() {
+    BoardKeys keys;
+    for (const sim::BoardSettingKey& key : sim::BoardSettingKeys()) {
+        std::string words = key.takesValue ? "=" : "";
+        for (std::string_view word : key.words) words += (words.size() > 1 ? "|" : "") + std::string(word);
+        keys[std::string(key.name)] = words;
+    }
+    return keys;
+}
+
+// The tags of the list indented under --simulate, each key's tag read as
+// above: placeholders (BYTE, N) dropped, the words kept.
+BoardKeys PageKeys(const std::string& page) {
+    const std::size_t option = page.find("\n.SH OPTIONS\n");
+    const std::size_t start = page.find("\n.RS\n", page.find("\\-\\-simulate", option));
+    const std::size_t end = page.find("\n.RE\n", start);
+    if (option == std::string::npos || start == std::string::npos || end == std::string::npos) return {};
+    const std::string list = page.substr(start, end - start);
+    static const std::regex tag(R"(\n\.TP\n\.[A-Z]+ ([^\n]*))");
+    static const std::regex markup(R"(\\f[BIRP]|[" ])");
+    static const std::regex placeholder(R"(([=|])[A-Z]+\|?)");
+    BoardKeys keys;
+    for (std::sregex_iterator it(list.begin(), list.end(), tag), stop; it != stop; ++it) {
+        const std::string plain = std::regex_replace((*it)[1].str(), markup, "");
+        const std::size_t equals = plain.find('=');
+        keys[plain.substr(0, equals)] =
+            equals == std::string::npos ? "" : std::regex_replace(plain.substr(equals), placeholder, "$1");
+    }
+    return keys;
+}
+
+// The keys each page lists under --simulate, and their words, are the
+// settings parser's own.
+TEST(ManPage, ListsTheSimulatedBoardKeysTheParserTakes) {
+    const BoardKeys parser = ParserKeys();
+    ASSERT_FALSE(parser.empty());
+    for (const Program& program : kPrograms) {
+        SCOPED_TRACE(program.name);
+        EXPECT_EQ(PageKeys(testing_support::FileText(program.manPage)), parser) << program.name << "(1)";
     }
 }
 
