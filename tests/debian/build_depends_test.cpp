@@ -61,6 +61,7 @@ const std::map<std::string, std::string> kProvidedBy{
     {"find_program python3", "python3"},
     {"find_program desktop-file-validate", "desktop-file-utils"},
     {"find_program appstreamcli", "appstream"},
+    {"find_program groff", "groff-base"},
     {"find_package Qt6", "qt6-base-dev"},
     {"find_package nlohmann_json", "nlohmann-json3-dev"},
     {"find_package CLI11", "libcli11-dev"},

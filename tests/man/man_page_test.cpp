@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <regex>
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -145,6 +147,55 @@ BoardKeys PageKeys(const std::string& page) {
             equals == std::string::npos ? "" : std::regex_replace(plain.substr(equals), placeholder, "$1");
     }
     return keys;
+}
+
+// The README's lines of a code block that begins with `start`, its
+// indentation taken off.
+std::vector<std::string> ReadmeBlock(const std::string& start) {
+    const std::string readme = testing_support::FileText(QUILLANE_SOURCE_DIR "/README.md");
+    std::vector<std::string> lines;
+    std::size_t at = readme.find("\n    " + start);
+    while (at != std::string::npos && readme.compare(at, 5, "\n    ") == 0) {
+        const std::size_t end = readme.find('\n', at + 1);
+        lines.push_back(readme.substr(at + 5, end - at - 5));
+        at = end;
+    }
+    return lines;
+}
+
+// The scripting examples of the README read the same in quillane-cli(1) as
+// groff sets it, character for character, so they survive copy and paste:
+// no hyphen for a minus, no curly quote, no line filled or broken.
+TEST(ManPage, SetsTheReadmesScriptingExamplesAsTyped) {
+    const std::string page =
+        testing_support::Output({QUILLANE_GROFF, "-man", "-Tutf8", "-P-cbou", QUILLANE_MAN_DIR "/quillane-cli.1"});
+    std::vector<std::string> lines;
+    std::istringstream stream(page);
+    for (std::string line; std::getline(stream, line);) lines.push_back(line);
+    const struct {
+        const char* name;
+        const char* start;
+    } examples[] = {
+        {"one board after another", "for serial in"},
+        {"boards in parallel", "for port in"},
+        {"jq", "quillane-cli --format=json board-id read-a0 read-temp | jq"},
+        {"gnuplot", "quillane-cli --format=csv --repeat=600"},
+    };
+    for (const auto& example : examples) {
+        SCOPED_TRACE(example.name);
+        const std::vector<std::string> block = ReadmeBlock(example.start);
+        ASSERT_FALSE(block.empty()) << "the README has no block starting " << example.start;
+        const auto first = std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
+            const std::size_t text = line.find_first_not_of(' ');
+            return text != std::string::npos && line.substr(text) == block[0];
+        });
+        ASSERT_NE(first, lines.end()) << "quillane-cli(1) lacks: " << block[0];
+        const std::string indent(first->size() - block[0].size(), ' ');
+        for (std::size_t i = 0; i < block.size(); ++i) {
+            ASSERT_LT(static_cast<std::size_t>(first - lines.begin()) + i, lines.size());
+            EXPECT_EQ(*(first + static_cast<std::ptrdiff_t>(i)), indent + block[i]) << example.name << ", line " << i;
+        }
+    }
 }
 
 // The keys each page lists under --simulate, and their words, are the
