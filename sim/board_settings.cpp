@@ -142,7 +142,11 @@ const std::vector<Key>& Keys() {
         {{"write", Words(kWriteNames)}, Choice(Words(kWriteNames)),
          [](std::string_view v, BoardSettings& s) { return ParseMode(v, kWriteNames, s.write); }},
         {{"eeprom", Words(kEepromNames)}, Choice(Words(kEepromNames)), ParseEeprom},
-        {{"absent", {}, false}, "", [](std::string_view, BoardSettings& s) { return s.absent = true; }},
+        {{"absent", {}, false}, "",
+         [](std::string_view, BoardSettings& s) {
+             s.absent = true;
+             return true;
+         }},
     };
     return keys;
 }
