@@ -58,6 +58,7 @@ struct Lookup {
 const std::map<std::string, std::string> kProvidedBy{
     {"find_program convert", "imagemagick"},
     {"find_program ftdi_eeprom", "ftdi-eeprom"},
+    {"find_program lsusb", "usbutils"},
     {"find_program python3", "python3"},
     {"find_program desktop-file-validate", "desktop-file-utils"},
     {"find_program appstreamcli", "appstream"},
