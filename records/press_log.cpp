@@ -13,21 +13,47 @@ std::shared_ptr<PressLog>& Installed() {
     return log;
 }
 
+std::shared_ptr<PressWatch>& Watching() {
+    static std::shared_ptr<PressWatch> watch;
+    return watch;
+}
+
+bool running = false;
+
+// Runs the operation, recording it when someone keeps the record.
+void Run(std::string_view operation, const std::function<Outcome()>& run) {
+    const std::shared_ptr<PressLog> log = Installed();
+    const std::shared_ptr<PressWatch> watch = Watching();
+    if (!log && !watch) {
+        driver::LabelTrace(operation);
+        run();
+        return;
+    }
+    const Record record = RecordRun(operation, log ? log->device : watch->device, run);
+    if (log) {
+        const common::Status written = log->file.Write(record);
+        if (!written) std::fprintf(stderr, "quillane: %s\n", written.error().c_str());
+    }
+    if (watch) watch->seen(record);
+}
+
 }  // namespace
 
 common::ScopedHook<std::shared_ptr<PressLog>> LogPresses(std::shared_ptr<PressLog> log) {
     return {Installed(), std::move(log)};
 }
 
+common::ScopedHook<std::shared_ptr<PressWatch>> WatchPresses(std::shared_ptr<PressWatch> watch) {
+    return {Watching(), std::move(watch)};
+}
+
+bool PressRunning() { return running; }
+
 void RunLogged(std::string_view operation, const std::function<Outcome()>& run) {
-    const std::shared_ptr<PressLog> log = Installed();
-    if (!log) {
-        driver::LabelTrace(operation);
-        run();
-        return;
-    }
-    const common::Status written = log->file.Write(RecordRun(operation, log->device, run));
-    if (!written) std::fprintf(stderr, "quillane: %s\n", written.error().c_str());
+    const bool outer = !running;
+    running = true;
+    Run(operation, run);
+    if (outer) running = false;
 }
 
 }  // namespace records

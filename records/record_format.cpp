@@ -8,14 +8,6 @@
 namespace records {
 namespace {
 
-constexpr const char* kMessageSeparator = " | ";
-
-std::string Joined(const std::vector<std::string>& messages) {
-    std::string joined;
-    for (const std::string& message : messages) joined += (joined.empty() ? "" : kMessageSeparator) + message;
-    return joined;
-}
-
 // Pads to `width` characters, counting a UTF-8 sequence as one.
 std::string Padded(const std::string& text, std::size_t width) {
     std::size_t characters = 0;
@@ -31,11 +23,20 @@ std::string Milliseconds(double ms) {
 
 }  // namespace
 
+std::string JoinedMessages(const std::vector<std::string>& messages) {
+    std::string joined;
+    for (const std::string& message : messages) {
+        if (!joined.empty()) joined += kMessageSeparator;
+        joined += message;
+    }
+    return joined;
+}
+
 std::string TextLine(const Record& record) {
     std::string line = record.time + "  " + Padded(record.device, 12) + "  " + Padded(record.operation, 16) + "  " +
                        Padded(record.ok ? "ok" : "FAIL", 4) + "  " + Padded(Milliseconds(record.ms) + " ms", 11) +
                        "  " + record.value;
-    if (!record.messages.empty()) line += (record.value.empty() ? "" : "  ") + Joined(record.messages);
+    if (!record.messages.empty()) line += (record.value.empty() ? "" : "  ") + JoinedMessages(record.messages);
     while (!line.empty() && line.back() == ' ') line.pop_back();
     return line + "\n";
 }
@@ -65,7 +66,7 @@ std::string CsvHeader() { return "time,device,operation,ok,value,reply,messages,
 
 std::string CsvRow(const Record& record) {
     const std::string fields[] = {record.time,  record.device, record.operation, record.ok ? "true" : "false",
-                                  record.value, record.reply,  Joined(record.messages), Milliseconds(record.ms)};
+                                  record.value, record.reply,  JoinedMessages(record.messages), Milliseconds(record.ms)};
     std::string row;
     for (const std::string& field : fields) row += (row.empty() ? "" : ",") + CsvField(field);
     return row + "\r\n";
