@@ -5,7 +5,7 @@
 namespace trend {
 namespace {
 
-// One pixel column's good readings since its last gap.
+// One pixel column's readings.
 struct Column {
     int index = -1;
     bool failed = false;
@@ -24,8 +24,6 @@ public:
         ++trace_.figures.failures;
         if (column_.failed) return;
         column_.failed = true;
-        FlushColumn();
-        CloseSegment();
         trace_.failures.push_back({sample.timeMs, index});
     }
 
@@ -63,9 +61,14 @@ private:
         sum_ += point.reading;
     }
 
-    // The column's lowest and highest readings, in the order they came.
+    // The column's lowest and highest readings, in the order they came. A
+    // column of failures only is a gap; a failure beside good readings in
+    // one column is narrower than a pixel, and only its marker shows.
     void FlushColumn() {
-        if (column_.count == 0) return;
+        if (column_.count == 0) {
+            if (column_.failed) CloseSegment();
+            return;
+        }
         const bool lowFirst = column_.low.timeMs <= column_.high.timeMs;
         segment_.push_back(lowFirst ? column_.low : column_.high);
         if (column_.count > 1) segment_.push_back(lowFirst ? column_.high : column_.low);

@@ -1,7 +1,8 @@
 #pragma once
 // What a chart draws of a series over a span of time, cut down to its
-// pixel width: per pixel column the lowest and highest reading, a gap and
-// one marker where readings failed, and the figures of what is shown. So
+// pixel width: per pixel column the lowest and highest reading, one marker
+// where readings failed, a gap where a column holds only failures, and the
+// figures of what is shown. So
 // the drawing costs the same for a thousand samples as for a million.
 
 #include "trend/sample_series.h"

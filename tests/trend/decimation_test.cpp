@@ -51,14 +51,16 @@ TEST(Decimation, FailedReadingsLeaveGapsWithMarkers) {
     EXPECT_EQ(trace.figures.readings, 6u);
 }
 
-TEST(Decimation, ManyFailuresInOneColumnMakeOneMarker) {
+// A failure beside good readings in one column is narrower than a pixel:
+// its marker shows, the line goes on.
+TEST(Decimation, ManyFailuresInOneColumnMakeOneMarkerAndNoGap) {
     trend::SampleSeries series("read-temp", "SIM0001:B");
     for (std::int64_t i = 0; i < 1000; ++i) {
         series.Add(i % 2 ? trend_test::FailedTemperature(kStart + i) : trend_test::Temperature(kStart + i));
     }
     const trend::Trace trace = trend::Decimate(series, {kStart, kStart + 999}, 10);
     EXPECT_EQ(trace.failures.size(), 10u);
-    EXPECT_LE(trace.segments.size(), 11u);
+    EXPECT_EQ(trace.segments.size(), 1u);
     EXPECT_EQ(trace.figures.failures, 500u);
 }
 
