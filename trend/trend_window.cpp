@@ -148,9 +148,14 @@ void TrendWindow::ShowBeside() {
     shown_ = true;
     const QRect panel = panel_.frameGeometry();
     const QRect screen = panel_.screen()->availableGeometry();
-    resize(std::min(640, screen.width()), std::min(230 * static_cast<int>(charts_.size()) + 50, screen.height()));
-    // Right of the panel, or as far right as the screen lets it be.
-    const int left = std::max(screen.left(), std::min(panel.right() + kGap, screen.right() - width()));
+    const QSize wanted = QSize(640, 230 * static_cast<int>(charts_.size()) + 50).expandedTo(minimumSizeHint());
+    resize(wanted.boundedTo(screen.size()));
+    // Right of the panel, else left of it, else as far right as the screen lets it be.
+    int left = panel.right() + kGap;
+    if (left + width() > screen.right() && panel.left() - kGap - width() >= screen.left()) {
+        left = panel.left() - kGap - width();
+    }
+    left = std::max(screen.left(), std::min(left, screen.right() - width()));
     move(left, std::max(screen.top(), std::min(panel.top(), screen.bottom() - height())));
     show();
     Redraw();
