@@ -4,6 +4,7 @@
 #include "records/recorded_run.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace records {
 namespace {
@@ -50,10 +51,9 @@ common::ScopedHook<std::shared_ptr<PressWatch>> WatchPresses(std::shared_ptr<Pre
 bool PressRunning() { return running; }
 
 void RunLogged(std::string_view operation, const std::function<Outcome()>& run) {
-    const bool outer = !running;
-    running = true;
+    const bool outer = std::exchange(running, true);
     Run(operation, run);
-    if (outer) running = false;
+    running = outer;
 }
 
 }  // namespace records

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdlib>
 
 namespace trend {
 namespace {
@@ -23,11 +22,12 @@ std::optional<std::uint8_t> ParseReply(const std::string& hex, std::array<std::u
 
 }  // namespace
 
+// from_chars, not strtod: Qt sets the user's locale, whose decimal point
+// may be a comma.
 std::optional<double> Reading(const std::string& value) {
-    const char* begin = value.c_str();
-    char* end = nullptr;
-    const double number = std::strtod(begin, &end);
-    if (end == begin) return std::nullopt;
+    double number = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+    if (error != std::errc()) return std::nullopt;
     return number;
 }
 

@@ -4,6 +4,7 @@
 // pause leaves the board alone.
 
 #include "panel/panel_harness.h"
+#include "support/modal_answer.h"
 #include "records/press_log.h"
 #include "records/record_log.h"
 #include "records/record_reading.h"
@@ -279,6 +280,25 @@ private slots:
         }
         QCOMPARE(window.Chart(0).View()->accessibleName(), QStringLiteral("Read Temp trend"));
         QCOMPARE(window.Chart(1).View()->accessibleName(), QStringLiteral("Read A/D Ch5 trend"));
+    }
+
+    // The panel runs modally; the trend window is its own window, so the
+    // modal run leaves it usable, and it goes when the panel closes.
+    void theApplicationOpensItWithThePanel() {
+        PanelHarness harness;
+        QPointer<QWidget> opened;
+        harness.app.OpenBeside(trend::TrendBeside(Manual(), kDevice, ""));
+        AnswerModal([&](QWidget* modal) {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (dynamic_cast<trend::TrendWindow*>(window) != nullptr) opened = window;
+            }
+            QVERIFY(opened && opened->isVisible());
+            QCOMPARE(opened->parentWidget(), modal);
+            QVERIFY(dynamic_cast<trend::TrendWindow*>(opened.data())->SamplerOf().Running());
+            modal->close();
+        });
+        QVERIFY(!harness.app.InitInstance());
+        QVERIFY(opened.isNull());
     }
 
     void itOpensBesideThePanelAndSamplesAtOnce() {
