@@ -7,6 +7,7 @@
 #include <QCursor>
 #include <QDateTime>
 #include <QDateTimeAxis>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineSeries>
 #include <QScatterSeries>
@@ -66,6 +67,8 @@ TrendChart::TrendChart(const ChartedOperation& operation, QWidget* parent)
     view_->setMinimumSize(420, 200);
     view_->setFocusPolicy(Qt::StrongFocus);
     view_->setAccessibleName(Text(operation.title) + " trend");
+    view_->setAccessibleDescription(QStringLiteral("Left and Right show the failed readings' messages"));
+    view_->installEventFilter(this);
     figures_->setAccessibleName(Text(operation.title) + " figures");
     figures_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     failure_->setAccessibleName(Text(operation.title) + " failure");
@@ -142,5 +145,24 @@ QString TrendChart::FailureAt(qreal timeMs) const {
 }
 
 void TrendChart::ShowFailure(qreal timeMs) { failure_->setText(FailureAt(timeMs)); }
+
+// The first step shows the newest failure; then Left goes to older ones,
+// Right to newer.
+void TrendChart::StepFailure(int step) {
+    if (trace_.failures.empty()) return;
+    const std::size_t last = trace_.failures.size() - 1;
+    if (!stepped_ || *stepped_ > last) stepped_ = last;
+    else if (step < 0 && *stepped_ > 0) --*stepped_;
+    else if (step > 0 && *stepped_ < last) ++*stepped_;
+    ShowFailure(static_cast<qreal>(trace_.failures[*stepped_].timeMs));
+}
+
+bool TrendChart::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != view_ || event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key != Qt::Key_Left && key != Qt::Key_Right) return QWidget::eventFilter(watched, event);
+    StepFailure(key == Qt::Key_Left ? -1 : 1);
+    return true;
+}
 
 }  // namespace trend

@@ -1,13 +1,16 @@
 #pragma once
 // One operation's chart: its readings against wall-clock time with the
 // unit on the axis, gaps with a marker where readings failed (hovering or
-// clicking a marker shows what the board said), and the latest, lowest,
-// highest and mean reading of what is shown.
+// clicking a marker shows what the board said; with the chart focused, Left
+// and Right step through them), and the latest, lowest, highest and mean
+// reading of what is shown.
 
 #include "trend/decimation.h"
 #include "trend/trend_options.h"
 
 #include <QWidget>
+
+#include <optional>
 
 #include <vector>
 
@@ -36,8 +39,12 @@ public:
     // The messages of the failure marked at `timeMs` (shown on hover and click).
     QString FailureAt(qreal timeMs) const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QLineSeries* Segment(std::size_t i);
+    void StepFailure(int step);
     void ShowFigures();
     void ShowFailure(qreal timeMs);
 
@@ -52,6 +59,7 @@ private:
     QLabel* failure_;
     const SampleSeries* series_ = nullptr;
     Trace trace_;
+    std::optional<std::size_t> stepped_;  // the failure Left and Right last showed
 };
 
 }  // namespace trend

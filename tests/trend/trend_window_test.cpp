@@ -243,6 +243,31 @@ private slots:
         QCOMPARE(window.Chart(1).Shown().figures.failures, std::size_t{1});
     }
 
+    void failuresAreReachableFromTheKeyboard() {
+        QTemporaryDir folder;
+        const std::string path = folder.filePath(QStringLiteral("log.csv")).toStdString();
+        for (int ago : {30, 20, 10}) {
+            const records::Record failed{"", kDevice, "read-temp", false, "", "", {"failed " + std::to_string(ago)}, 220};
+            QVERIFY(WriteLog(path, std::chrono::seconds(ago), {failed}));
+        }
+        PanelHarness harness;
+        harness.Open();
+        trend::TrendWindow window(Manual({"read-temp"}), kDevice, harness.Panel());
+        QVERIFY(window.Preload(path).ok());
+        QCOMPARE(window.Chart(0).Shown().failures.size(), std::size_t{3});
+        // The newest first, then Left to older ones and Right back.
+        const struct {
+            Qt::Key key;
+            const char* shown;
+        } steps[] = {{Qt::Key_Right, "failed 10"}, {Qt::Key_Left, "failed 20"}, {Qt::Key_Left, "failed 30"},
+                     {Qt::Key_Left, "failed 30"},  {Qt::Key_Right, "failed 20"}};
+        for (const auto& step : steps) {
+            QTest::keyClick(window.Chart(0).View(), step.key);
+            QVERIFY2(window.Chart(0).FailureText().endsWith(QString::fromUtf8(step.shown)),
+                     qPrintable(window.Chart(0).FailureText()));
+        }
+    }
+
     void theSpanAndClearChangeWhatIsShown() {
         PanelHarness harness;
         harness.Open();
