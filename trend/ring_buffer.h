@@ -24,10 +24,7 @@ public:
 
     // 0 is the oldest item kept.
     const T& operator[](std::size_t i) const { return items_[(oldest_ + i) % items_.size()]; }
-    const T& Newest() const { return (*this)[items_.size() - 1]; }
     std::size_t Size() const { return items_.size(); }
-    bool Empty() const { return items_.empty(); }
-    std::size_t Capacity() const { return capacity_; }
 
     void Clear() {
         items_.clear();

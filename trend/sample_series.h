@@ -45,7 +45,6 @@ public:
     void Clear() { samples_.Clear(); }
 
     std::size_t Size() const { return samples_.Size(); }
-    std::size_t Capacity() const { return samples_.Capacity(); }
     const Sample& operator[](std::size_t i) const { return samples_[i]; }
     // The boxed texts a sample's operation showed, in order.
     const std::vector<std::string>& Messages(const Sample& sample) const { return messageLists_[sample.messages]; }

@@ -17,9 +17,9 @@ TEST(RingBuffer, KeepsTheNewestWithinItsBound) {
     ASSERT_EQ(ring.Size(), 3u);
     EXPECT_EQ(ring[0], 5);
     EXPECT_EQ(ring[1], 6);
-    EXPECT_EQ(ring.Newest(), 7);
+    EXPECT_EQ(ring[2], 7);
     ring.Clear();
-    EXPECT_TRUE(ring.Empty());
+    EXPECT_EQ(ring.Size(), 0u);
     ring.Push(8);
     EXPECT_EQ(ring[0], 8);
 }
