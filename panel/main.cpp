@@ -10,6 +10,7 @@
 #include "records/press_log.h"
 #include "res/version_record.h"
 #include "sim/simulated_backend.h"
+#include "trend/trend_window.h"
 
 #include <cstdio>
 #include <memory>
@@ -101,5 +102,8 @@ int main(int argc, char** argv) {
     std::shared_ptr<records::PressLog> presses;
     if (log) presses = std::make_shared<records::PressLog>(records::PressLog{std::move(*log), DeviceName(commandLine.device)});
     const auto logged = records::LogPresses(presses);
+    if (commandLine.trend) {
+        theApp.OpenBeside(trend::TrendBeside(*commandLine.trend, DeviceName(commandLine.device), commandLine.log));
+    }
     return theApp.Run(argc, argv);
 }

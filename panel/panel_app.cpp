@@ -4,6 +4,8 @@
 #include "dialog/message_box.h"
 #include "panel/main_panel.h"
 
+#include <QWidget>
+
 namespace panel {
 
 CPanelApp::CPanelApp()
@@ -19,6 +21,7 @@ bool CPanelApp::InitInstance() {
 
     CMainPanel panel;
     SetMainWindow(&panel);
+    const std::unique_ptr<QWidget> companion = companion_ ? companion_(panel) : nullptr;
     panel.DoModal();
     SetMainWindow(nullptr);
     return false;

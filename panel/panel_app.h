@@ -6,6 +6,11 @@
 #include "board/operator_message.h"
 #include "dialog/application.h"
 
+#include <functional>
+#include <memory>
+
+class QWidget;
+
 namespace panel {
 
 class CPanelApp : public dialog::Application {
@@ -15,7 +20,12 @@ public:
     // Runs the panel modally; always false, so the program ends with it.
     bool InitInstance() override;
 
+    // A window opened with the panel and closed with it (the trend window).
+    using Companion = std::function<std::unique_ptr<QWidget>(QWidget& panel)>;
+    void OpenBeside(Companion companion) { companion_ = std::move(companion); }
+
 private:
+    Companion companion_;
     common::ScopedHook<board::MessageSink> messageSink_;
 };
 

@@ -4,6 +4,7 @@
 #include "records/recorded_run.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace records {
 namespace {
@@ -13,24 +14,48 @@ std::shared_ptr<PressLog>& Installed() {
     return log;
 }
 
+std::shared_ptr<PressWatch>& Watching() {
+    static std::shared_ptr<PressWatch> watch;
+    return watch;
+}
+
+bool running = false;
+
+// Runs the operation, recording it when someone keeps the record. The panel
+// carries on after a failed write (the operator is at it), and says so on
+// standard error.
+void Run(std::string_view operation, const std::function<Outcome()>& run) {
+    const std::shared_ptr<PressLog> log = Installed();
+    const std::shared_ptr<PressWatch> watch = Watching();
+    if (!log && !watch) {
+        driver::LabelTrace(operation);
+        run();
+        return;
+    }
+    const Record record = RecordRun(operation, log ? log->device : watch->device, run);
+    if (log) {
+        const common::Status written = log->file.Write(record);
+        if (!written) std::fprintf(stderr, "quillane: %s\n", written.error().c_str());
+    }
+    if (watch) watch->seen(record);
+}
+
 }  // namespace
 
 common::ScopedHook<std::shared_ptr<PressLog>> LogPresses(std::shared_ptr<PressLog> log) {
     return {Installed(), std::move(log)};
 }
 
-// The panel carries on after a failed write (the operator is at it), and
-// says so on standard error.
+common::ScopedHook<std::shared_ptr<PressWatch>> WatchPresses(std::shared_ptr<PressWatch> watch) {
+    return {Watching(), std::move(watch)};
+}
+
+bool PressRunning() { return running; }
+
 void RunLogged(std::string_view operation, const std::function<Outcome()>& run) {
-    const std::shared_ptr<PressLog> log = Installed();
-    common::Status written = common::Success();
-    if (log) {
-        written = log->file.Write(RecordRun(operation, log->device, run));
-    } else {
-        driver::LabelTrace(operation);
-        run();
-    }
-    if (!written) std::fprintf(stderr, "quillane: %s\n", written.error().c_str());
+    const bool outer = std::exchange(running, true);
+    Run(operation, run);
+    running = outer;
     const common::Status traced = driver::FlushTrace();
     if (!traced) std::fprintf(stderr, "quillane: %s\n", traced.error().c_str());
 }

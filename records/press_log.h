@@ -6,6 +6,7 @@
 
 #include "common/scoped_hook.h"
 #include "records/operation_table.h"
+#include "records/record.h"
 #include "records/record_log.h"
 
 #include <functional>
@@ -23,6 +24,18 @@ struct PressLog {
 
 // In place for as long as the guard lives; null: presses are not logged.
 common::ScopedHook<std::shared_ptr<PressLog>> LogPresses(std::shared_ptr<PressLog> log);
+
+// Someone shown each press's record as it ends (the trend window), with or
+// without a log.
+struct PressWatch {
+    std::string device;  // names the records when no log does
+    std::function<void(const Record&)> seen;
+};
+common::ScopedHook<std::shared_ptr<PressWatch>> WatchPresses(std::shared_ptr<PressWatch> watch);
+
+// True while a press's board operation runs, message boxes included, so
+// nothing else that talks to the board starts in their event loops.
+bool PressRunning();
 
 // Runs `run` as the operation named `operation`, logging its row.
 void RunLogged(std::string_view operation, const std::function<Outcome()>& run);

@@ -14,6 +14,7 @@ packages=(
   libcli11-dev nlohmann-json3-dev      # quillane-cli: its options and its JSON records
   hyperfine                            # bench/cli_speed.sh
   qt6-base-dev fonts-liberation        # the panel; Liberation Sans stands in for MS Sans Serif
+  qt6-charts-dev qt6-svg-dev libqt6opengl6-dev  # the trend window, its SVG export; Qt Charts' CMake files need Qt OpenGL's
   imagemagick                          # the icon's larger sizes; scripts/screenshot.sh
   groff-base appstream desktop-file-utils bash-completion  # the tests of the installed files
   debhelper lintian                    # scripts/build-deb.sh
