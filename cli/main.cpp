@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
         "             [--repeat=N] [--interval=SECONDS] [--log=FILE] [--trace=FILE] OPERATION...\n"
         "quillane-cli --list-devices [--device=SEL] [--simulate[=SPEC]] [--format=text|json|csv]\n"
         "quillane-cli eeprom show [FILE] | save FILE [--force] | diff [FILE]\n"
-        "             | write-default [--dry-run] [--no-backup] | restore FILE [--no-backup]\n"
+        "             | write-default [--dry-run] [--force] [--no-backup] | restore FILE [--no-backup]\n"
         "quillane-cli --help | --version\n"
         "\n"
         "Runs the Torvane board's operations from scripts, one record per operation.\n"

@@ -1,6 +1,7 @@
 #include "cli/operations_command.h"
 
 #include "cli/error_line.h"
+#include "board/default_ee_data.h"
 #include "board/operator_message.h"
 #include "cli/exit_status.h"
 #include "driver/clock.h"
@@ -49,6 +50,9 @@ void AddOperationsOptions(CLI::App& command, OperationsOptions& options) {
     command.add_option("--log", options.log,
                        "append one CSV row per operation to FILE (header only when the file is new)")
         ->option_text("FILE");
+    command.add_flag("--no-backup", options.noBackup,
+                     "write-default-ee writes without backing the EEPROM up first (it never writes when no backup "
+                     "can be made)");
 }
 
 int RunOperations(const OperationsOptions& options, const DeviceOptions& device, records::Format format) {
@@ -75,6 +79,7 @@ int RunOperations(const OperationsOptions& options, const DeviceOptions& device,
 
     // Boxed texts go to standard error in every format, for a person watching.
     const auto messages = board::SetMessageSink(PrintMessage);
+    const auto backups = board::SkipEeBackup(options.noBackup);
     Print(records::Preamble(format));
     bool allSucceeded = true;
     const driver::Clock::TimePoint first = driver::CurrentClock().Now();
