@@ -149,6 +149,38 @@ private slots:
         QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
         QCOMPARE(text, QStringLiteral("Timeout occurred"));
     }
+
+    // The question's box is the message box with Yes and No, No the default,
+    // so Enter or Escape writes nothing.
+    void questionBoxAsksYesOrNoCaptionedWithTheTitle_data() {
+        QTest::addColumn<int>("pressed");  // 0: Enter, 1: Escape, else the button
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("Yes") << int(QMessageBox::Yes) << true;
+        QTest::newRow("No") << int(QMessageBox::No) << false;
+        QTest::newRow("Enter") << 0 << false;
+        QTest::newRow("Escape") << 1 << false;
+    }
+    void questionBoxAsksYesOrNoCaptionedWithTheTitle() {
+        QFETCH(int, pressed);
+        QFETCH(bool, answer);
+        QString caption;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QMessageBox::StandardButtons buttons;
+        AnswerModal([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            QVERIFY(box != nullptr);
+            caption = box->windowTitle();
+            icon = box->icon();
+            buttons = box->standardButtons();
+            if (pressed == 0) QTest::keyClick(box, Qt::Key_Return);
+            else if (pressed == 1) QTest::keyClick(box, Qt::Key_Escape);
+            else box->button(static_cast<QMessageBox::StandardButton>(pressed))->click();
+        });
+        QCOMPARE(dialog::AskYesNo(QStringLiteral("Write the default data anyway?")), answer);
+        QCOMPARE(caption, dialog::ApplicationTitle());
+        QCOMPARE(icon, QMessageBox::Warning);
+        QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Yes | QMessageBox::No));
+    }
 };
 
 QTEST_MAIN(DialogLayerTest)
