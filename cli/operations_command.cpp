@@ -50,9 +50,7 @@ void AddOperationsOptions(CLI::App& command, OperationsOptions& options) {
     command.add_option("--log", options.log,
                        "append one CSV row per operation to FILE (header only when the file is new)")
         ->option_text("FILE");
-    command.add_flag("--no-backup", options.noBackup,
-                     "write-default-ee writes without backing the EEPROM up first (it never writes when no backup "
-                     "can be made)");
+    command.add_flag("--no-backup", options.noBackup, "write-default-ee without a backup of the EEPROM first");
 }
 
 int RunOperations(const OperationsOptions& options, const DeviceOptions& device, records::Format format) {
