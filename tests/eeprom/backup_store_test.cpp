@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -167,6 +168,16 @@ TEST(BackupStore, FoldersThatAreLinksOrNotPrivateAreRefused) {
         EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
         EXPECT_EQ(Mode(elsewhere), 0755u);
     }
+}
+
+TEST(BackupStore, AFolderOfAnotherUserIsRefused) {
+    ScopedStateHome home;
+    std::filesystem::create_directories(home.Root() / "quillane");
+    if (::chown((home.Root() / "quillane").c_str(), 65534, 65534) != 0) GTEST_SKIP() << "only root can give a folder away";
+    const auto file = eeprom::StoreBackup(eeprom::Image(128, 0), "x", kNoon);
+    ASSERT_FALSE(file);
+    EXPECT_NE(file.error().find("quillane belongs to another user: no backup is kept there"), std::string::npos)
+        << file.error();
 }
 
 // Past the file size limit the write stops short: the cut file goes.
