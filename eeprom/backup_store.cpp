@@ -125,10 +125,20 @@ common::Result<Folder> OpenLevel(const Folder& parent, const std::string& name, 
     return level;
 }
 
+// The state folder is the user's setting, links and all: what is missing
+// of it is created user-only.
+common::Status MakeBase(const fs::path& base) {
+    fs::path partial;
+    for (const fs::path& part : base) {
+        partial /= part;
+        if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) return FolderFailure("could not create", partial);
+    }
+    return common::Success();
+}
+
 // The store's folder, opened level by level from the state folder down.
 common::Result<Folder> OpenStore(const Location& location) {
-    if (::mkdir(location.base.c_str(), 0700) != 0 && errno != EEXIST)
-        return FolderFailure("could not create", location.base);
+    if (const common::Status made = MakeBase(location.base); !made) return common::Failure(made.error());
     Folder folder(::open(location.base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.Get() < 0) return FolderFailure("could not open", location.base);
     fs::path path = location.base;

@@ -95,6 +95,15 @@ TEST(BackupStore, NamesByChipAndUtcTimeAndNeverOverwrites) {
     EXPECT_EQ(Mode(home.BackupDirectory()), 0700u);
 }
 
+TEST(BackupStore, AMissingStateFolderIsCreated) {
+    ScopedStateHome home;
+    const std::filesystem::path state = home.Root() / "not" / "yet";
+    const ScopedVariable variable("XDG_STATE_HOME", state.c_str());
+    const auto file = eeprom::StoreBackup(eeprom::Image(128, 0), "x", kNoon);
+    ASSERT_TRUE(file) << file.error();
+    EXPECT_EQ(file->parent_path(), state / "quillane" / "eeprom");
+}
+
 TEST(BackupStore, AnOpenFolderIsMadePrivate) {
     ScopedStateHome home;
     std::filesystem::create_directories(home.BackupDirectory());
