@@ -36,20 +36,25 @@ const ChipType* FindChipType(std::string_view name) {
     return nullptr;
 }
 
+common::Result<ChipSlot> MakeChipSlot(std::string_view typeName, std::string_view serial) {
+    const ChipType* type = FindChipType(typeName);
+    if (type == nullptr || serial.empty() || serial.size() > kMaxSerial) {
+        return common::Failure("expected TYPE:SERIAL with TYPE one of " + TypeNames() + " and a serial number of 1 to " +
+                               std::to_string(kMaxSerial) + " characters");
+    }
+    return ChipSlot{type, std::string(serial)};
+}
+
 common::Result<std::vector<ChipSlot>> ParseChipList(std::string_view text) {
     std::vector<ChipSlot> chips;
     while (true) {
         const std::size_t comma = text.find(',');
         const std::string_view item = text.substr(0, comma);
         const std::size_t colon = item.find(':');
-        const ChipType* type = FindChipType(item.substr(0, colon));
         const std::string_view serial = colon == std::string_view::npos ? "" : item.substr(colon + 1);
-        if (type == nullptr || serial.empty() || serial.size() > kMaxSerial) {
-            return common::Failure("bad emulated chip \"" + std::string(item) + "\": expected TYPE:SERIAL with TYPE one of " +
-                                   TypeNames() + " and a serial number of 1 to " + std::to_string(kMaxSerial) +
-                                   " characters");
-        }
-        chips.push_back({type, std::string(serial)});
+        const common::Result<ChipSlot> slot = MakeChipSlot(item.substr(0, colon), serial);
+        if (!slot) return common::Failure("bad emulated chip \"" + std::string(item) + "\": " + slot.error());
+        chips.push_back(*slot);
         if (comma == std::string_view::npos) return chips;
         text.remove_prefix(comma + 1);
     }

@@ -43,6 +43,10 @@ struct ChipSlot {
 
 inline constexpr std::string_view kDefaultChips = "ft2232d:FTEMU001";
 
+// A chip of the type named `type` with that serial number, or an error
+// saying what a chip must be.
+common::Result<ChipSlot> MakeChipSlot(std::string_view type, std::string_view serial);
+
 // The chips in port order, or an error naming the bad item.
 common::Result<std::vector<ChipSlot>> ParseChipList(std::string_view text);
 

@@ -84,6 +84,7 @@ public:
     std::size_t OutBuffered(int channel) const { return channels_[channel].outBuffered; }
     const EepromWords& Eeprom() const { return eeprom_->Words(); }
     const sim::SimulatedBoard& Board() const { return board_; }
+    sim::SimulatedBoard& Board() { return board_; }
 
 private:
     struct Channel {

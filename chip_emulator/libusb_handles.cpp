@@ -11,6 +11,7 @@ chip_emulator::EmulatedChip& ChipOf(libusb_device_handle* handle) { return *hand
 }  // namespace
 
 int libusb_open(libusb_device* device, libusb_device_handle** handle) {
+    chip_emulator::ApplyControls();
     chip_emulator::EmulatedChip& chip = *device->chip;
     if (!chip.Present()) return LIBUSB_ERROR_NO_DEVICE;
     if (chip.Options().openDenied) return LIBUSB_ERROR_ACCESS;

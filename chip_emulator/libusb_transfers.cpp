@@ -22,6 +22,7 @@ int GetStringDescriptor(libusb_device_handle* handle, uint8_t index, uint16_t la
 
 int libusb_control_transfer(libusb_device_handle* handle, uint8_t requestType, uint8_t request, uint16_t value,
                             uint16_t index, unsigned char* data, uint16_t length, unsigned int timeout) {
+    chip_emulator::ApplyControls();
     ChipOf(handle).NoteControlTimeout(timeout);
     return ChipOf(handle).Control(requestType, request, value, index, data, length);
 }
@@ -31,6 +32,7 @@ int libusb_control_transfer(libusb_device_handle* handle, uint8_t requestType, u
 int libusb_bulk_transfer(libusb_device_handle* handle, unsigned char endpoint, unsigned char* data, int length,
                          int* transferred, unsigned int timeout) {
     *transferred = 0;
+    chip_emulator::ApplyControls();
     chip_emulator::EmulatedChip& chip = ChipOf(handle);
     if (!chip.Present()) return LIBUSB_ERROR_NO_DEVICE;
     const int interface = chip_emulator::ChannelOfEndpoint(chip.Type(), endpoint);

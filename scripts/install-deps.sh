@@ -12,6 +12,7 @@ packages=(
   libftdi1-dev libusb-1.0-0-dev
   python3 python3-ftdi python3-usb ftdi-eeprom   # independent FTDI clients the emulated chip is tested with
   libcli11-dev nlohmann-json3-dev      # quillane-cli: its options and its JSON records
+  libtomlplusplus-dev                  # the emulated chip's bench files
   hyperfine                            # bench/cli_speed.sh
   qt6-base-dev fonts-liberation        # the panel; Liberation Sans stands in for MS Sans Serif
   imagemagick                          # the icon's larger sizes; scripts/screenshot.sh
