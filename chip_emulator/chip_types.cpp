@@ -8,13 +8,13 @@ namespace {
 constexpr std::array<ChipType, 3> kChipTypes{{
     {.name = "ft2232d", .productId = 0x6010, .release = 0x0500, .channels = 2, .product = "Dual RS232",
      .boardChannel = 1, .highSpeed = false, .packetSize = 64, .controlPacketSize = 8, .outBufferSize = 384,
-     .eepromTypeAt = 0x14, .eepromTextsAt = 0x96},
+     .inBufferSize = 384, .eepromTypeAt = 0x14, .eepromTextsAt = 0x96},
     {.name = "ft2232h", .productId = 0x6010, .release = 0x0700, .channels = 2, .product = "Dual RS232-HS",
      .boardChannel = 1, .highSpeed = true, .packetSize = 512, .controlPacketSize = 64, .outBufferSize = 4096,
-     .eepromTypeAt = 0x18, .eepromTextsAt = 0x9A},
+     .inBufferSize = 4096, .eepromTypeAt = 0x18, .eepromTextsAt = 0x9A},
     {.name = "ft232r", .productId = 0x6001, .release = 0x0600, .channels = 1, .product = "FT232R USB UART",
      .boardChannel = -1, .highSpeed = false, .packetSize = 64, .controlPacketSize = 8, .outBufferSize = 128,
-     .eepromTypeAt = 0x14, .eepromTextsAt = 0x96},
+     .inBufferSize = 256, .eepromTypeAt = 0x14, .eepromTextsAt = 0x96},
 }};
 
 // Serial numbers live in the EEPROM's string area, which has room for

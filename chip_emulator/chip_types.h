@@ -21,12 +21,13 @@ struct ChipType {
     std::string_view product;  // the product string of its factory EEPROM
     int boardChannel;          // where the simulated board is connected; -1: nothing is
     // From FTDI's datasheets: the bus speed with its bulk packet size, the
-    // control pipe's packet size, and how many bytes a channel holds on
-    // their way to the pins.
+    // control pipe's packet size, how many bytes a channel holds on their
+    // way to the pins, and how many it holds on their way to the host.
     bool highSpeed;
     int packetSize;
     std::uint8_t controlPacketSize;
     std::size_t outBufferSize;
+    std::size_t inBufferSize;
     // Where the EEPROM image keeps the EEPROM's type byte and where its texts
     // start: the FT2232H's image has four more bytes of settings before them.
     std::size_t eepromTypeAt;

@@ -85,13 +85,15 @@ EmulatedChip::EmulatedChip(const ChipSlot& slot, const sim::BoardSettings& board
       eeprom_(std::move(eeprom)),
       claims_(options.claimBusy, options.driverStuck, std::move(lockPath)),
       board_(board),
-      channels_(static_cast<std::size_t>(slot.type->channels)) {
+      channels_(static_cast<std::size_t>(slot.type->channels)),
+      pins_(channels_.size(), PinEngine(options.inputLevels, slot.type->inBufferSize, slot.type->highSpeed)) {
     identity_ = ReadIdentity(type_, eeprom_->Words());
     deviceDescriptor_ = DeviceDescriptorBytes(type_, identity_);
     configDescriptor_ = ConfigDescriptorBytes(type_, identity_, LIBUSB_DT_CONFIG);
-    for (Channel& channel : channels_) {
-        if (options.bitBang) channel.bitMode = 0x01;
-        if (options.fastLatency) channel.latencyTimer = 2;
+    for (std::size_t number = 0; number < channels_.size(); ++number) {
+        if (options.bitBang) channels_[number].bitMode = 0x01;
+        if (options.bitBang) pins_[number].SetMode(0x01, 0);
+        if (options.fastLatency) channels_[number].latencyTimer = 2;
     }
 }
 
@@ -200,6 +202,7 @@ int EmulatedChip::VendorOut(std::uint8_t request, std::uint16_t value, std::uint
     switch (request) {
     case kReset:
         if (value == kResetPort || value == kPurgeIn) DiscardIn(number);
+        if (value == kResetPort || value == kPurgeIn) pins_[number].Purge();
         if (value == kResetPort || value == kPurgeOut) channel.outBuffered = 0;
         return 0;
     case kSetLatencyTimer:
@@ -207,11 +210,13 @@ int EmulatedChip::VendorOut(std::uint8_t request, std::uint16_t value, std::uint
         return 0;
     case kSetBitMode:
         channel.bitMode = value >> 8;
-        channel.pinMask = value & 0xFF;
+        pins_[number].SetMode(value >> 8, value & 0xFF);
+        return 0;
+    case kBaudRate:
+        pins_[number].SetBaudRate(value, index);
         return 0;
     case kModemControl:
     case kFlowControl:
-    case kBaudRate:
     case kLineProperties:
     case kEventChar:
     case kErrorChar:
@@ -236,8 +241,7 @@ int EmulatedChip::VendorIn(std::uint8_t request, std::uint16_t index, std::uint8
     case kGetLatencyTimer:
         return Send({static_cast<std::uint8_t>(channel.latencyTimer)}, data, length);
     case kReadPins:
-        // Outputs read back as driven; the inputs float high.
-        return Send({static_cast<std::uint8_t>((channel.pins & channel.pinMask) | ~channel.pinMask)}, data, length);
+        return Send({pins_[number].Levels()}, data, length);
     default:
         return LIBUSB_ERROR_PIPE;
     }
@@ -250,8 +254,8 @@ BulkResult EmulatedChip::BulkOut(unsigned char endpoint, const std::uint8_t* dat
     Channel& channel = channels_[number];
     if (channel.halted[1]) return {LIBUSB_ERROR_PIPE, 0};
     if (!Fifo(number)) {
-        // Bit-bang mode: the bytes drive the pins; nothing reaches the board.
-        if (length > 0) channel.pins = data[length - 1];
+        // The bytes drive the pins or command them; nothing reaches the board.
+        pins_[number].Write(data, static_cast<std::size_t>(length));
         return {LIBUSB_SUCCESS, length};
     }
     if (HasBoard(number)) {
@@ -292,7 +296,7 @@ BulkResult EmulatedChip::BulkIn(unsigned char endpoint, std::uint8_t* data, int 
         if (!full && !WaitForLatencyTimer(channel, timeoutMs)) return {LIBUSB_ERROR_TIMEOUT, filled};
         std::uint8_t* packet = data + filled;
         std::copy(std::begin(kModemStatus), std::end(kModemStatus), packet);
-        const std::size_t payload = WaitingIn(number) > 0 ? board_.Take(packet + kStatusBytes, payloadSize) : 0;
+        const std::size_t payload = WaitingIn(number) > 0 ? Take(number, packet + kStatusBytes, payloadSize) : 0;
         filled += kStatusBytes + static_cast<int>(payload);
         channel.lastPacketIn = Now();
         if (!full) break;
@@ -300,8 +304,13 @@ BulkResult EmulatedChip::BulkIn(unsigned char endpoint, std::uint8_t* data, int 
     return {LIBUSB_SUCCESS, filled};
 }
 
-std::size_t EmulatedChip::WaitingIn(int channel) const {
-    return HasBoard(channel) && Fifo(channel) ? board_.Available() : 0;
+std::size_t EmulatedChip::WaitingIn(int channel) {
+    if (!Fifo(channel)) return pins_[channel].Available();
+    return HasBoard(channel) ? board_.Available() : 0;
+}
+
+std::size_t EmulatedChip::Take(int channel, std::uint8_t* data, std::size_t wanted) {
+    return Fifo(channel) ? board_.Take(data, wanted) : pins_[channel].Take(data, wanted);
 }
 
 // The chip answers the host's IN tokens with NAKs until the timer runs out;
@@ -321,6 +330,7 @@ bool EmulatedChip::WaitForLatencyTimer(const Channel& channel, unsigned int time
 bool EmulatedChip::Reset() {
     board_.DiscardOutput();
     for (Channel& channel : channels_) channel = Channel{};
+    for (PinEngine& pins : pins_) pins.Reset();
     claims_.RebindUnclaimed();
     return ReadIdentity(type_, eeprom_->Words()) == identity_;
 }

@@ -15,6 +15,7 @@
 #include "chip_emulator/emulator_clock.h"
 #include "chip_emulator/interface_claims.h"
 #include "chip_emulator/libusb_api.h"
+#include "chip_emulator/pin_engine.h"
 #include "chip_emulator/usb_descriptors.h"
 #include "sim/simulated_board.h"
 
@@ -89,8 +90,6 @@ public:
 private:
     struct Channel {
         int bitMode = 0;        // 0: the mode the EEPROM sets, here 245 FIFO
-        std::uint8_t pins = 0;  // what bit-bang mode last drove
-        std::uint8_t pinMask = 0;
         int latencyTimer = 16;  // the chip's default, in ms
         std::size_t outBuffered = 0;
         std::optional<Microseconds> lastPacketIn;  // when the latency timer last started
@@ -106,7 +105,8 @@ private:
     int ChannelOf(std::uint16_t index) const;
     bool HasBoard(int channel) const { return channel == type_.boardChannel; }
     bool Fifo(int channel) const { return channels_[channel].bitMode == 0; }
-    std::size_t WaitingIn(int channel) const;
+    std::size_t WaitingIn(int channel);
+    std::size_t Take(int channel, std::uint8_t* data, std::size_t wanted);
     bool WaitForLatencyTimer(const Channel& channel, unsigned int timeoutMs);
     void DiscardIn(int channel);
 
@@ -119,6 +119,7 @@ private:
     InterfaceClaims claims_;
     sim::SimulatedBoard board_;
     std::vector<Channel> channels_;
+    std::vector<PinEngine> pins_;  // a channel's pins outside FIFO mode, by channel
     std::uint8_t configuration_ = 1;  // set by the kernel when the chip was plugged in
     bool remoteWakeup_ = false;
     int openHandles_ = 0;

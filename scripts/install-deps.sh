@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libftdi1-dev libusb-1.0-0-dev
   python3 python3-ftdi python3-usb ftdi-eeprom   # independent FTDI clients the emulated chip is tested with
+  sigrok-cli libftdi1-doc              # more of them: sigrok's ftdi-la driver, libftdi's own async example
   libcli11-dev nlohmann-json3-dev      # quillane-cli: its options and its JSON records
   libtomlplusplus-dev                  # the emulated chip's bench files
   hyperfine                            # bench/cli_speed.sh
