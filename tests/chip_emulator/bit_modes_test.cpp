@@ -82,18 +82,35 @@ TEST_F(BitModes, AsynchronousBitBangSamplesAtTheClockItsDivisorSets) {
     }
 }
 
-// Full, the receive buffer takes no more samples: after a second there are
-// the FT2232D's 384 bytes of it, then the chip has to wait for its timer.
-TEST_F(BitModes, AFullReceiveBufferTakesNoMoreSamples) {
-    OpenInMode(0x01);
-    ASSERT_EQ(Out(kSetBaudRate, 12, 1), 0);
-    clock.SleepFor(1s);
-    std::size_t samples = 0;
-    for (int packet = 0; packet < 6; ++packet) samples += ReadPacket().size();
-    EXPECT_EQ(samples, 372u);
-    const auto before = clock.Elapsed();
-    ReadPacket();
-    EXPECT_EQ(clock.Elapsed() - before, 16ms) << "the remaining 12 samples are a short packet";
+// Full, the transmit buffer takes no more samples: after a second, the
+// packets it fills leave at once, then what is left waits for the timer.
+TEST_F(BitModes, AFullTransmitBufferTakesNoMoreSamples) {
+    const struct {
+        const char* name;
+        const char* chip;
+        std::size_t atOnce;
+    } rows[] = {
+        {"FT2232D: 128 bytes, two packets of 62", "", 124},
+        {"FT232R: 128 bytes", "chip=ft232r", 124},
+        {"FT2232H: 4 KiB, eight packets of 510", "chip=ft2232h", 4080},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        OpenInMode(0x01, row.chip);
+        ASSERT_EQ(Out(kSetBaudRate, 12, 1), 0);
+        clock.SleepFor(1s);
+        std::size_t atOnce = 0;
+        for (int packet = 0; packet < 100; ++packet) {
+            const auto before = clock.Elapsed();
+            const std::size_t samples = ReadPacket().size();
+            if (clock.Elapsed() != before) {
+                EXPECT_EQ(clock.Elapsed() - before, 16ms) << "the rest is a short packet";
+                break;
+            }
+            atOnce += samples;
+        }
+        EXPECT_EQ(atOnce, row.atOnce);
+    }
 }
 
 TEST_F(BitModes, SynchronousBitBangReadsThePinsBeforeDrivingEachByte) {
