@@ -18,7 +18,6 @@ constexpr struct {
 };
 
 constexpr std::string_view kChipKey = "chip=";
-constexpr std::string_view kPinsKey = "pins=";
 
 // A byte in decimal or 0x hex.
 bool ParseByte(std::string_view text, std::uint8_t& byte) {

@@ -27,6 +27,9 @@ struct ChipOptions {
     std::uint8_t inputLevels = 0xFF;
 };
 
+// The item that sets the input pins' levels, pins=BYTE.
+inline constexpr std::string_view kPinsKey = "pins=";
+
 // The options `text` sets (empty: all off), or an error naming the bad item.
 common::Result<ChipOptions> ParseChipOptions(std::string_view text);
 

@@ -1,5 +1,6 @@
 #include "chip_emulator/control_socket.h"
 
+#include "chip_emulator/chip_options.h"
 #include "sim/board_settings.h"
 
 #include <fcntl.h>
@@ -60,7 +61,13 @@ common::Result<int> PortOf(std::string_view word, int ports) {
 
 common::Status CheckItem(std::string_view item) {
     if (item.find('=') == std::string_view::npos || item.find(',') != std::string_view::npos)
-        return common::Failure("set takes one KEY=VALUE item of the simulated board (unplug takes a board out)");
+        return common::Failure("set takes one KEY=VALUE item of the simulated board, or pins=BYTE "
+                               "(unplug takes a board out)");
+    if (IsPinsItem(item)) {
+        const common::Result<ChipOptions> pins = ParseChipOptions(item);
+        if (!pins) return common::Failure(pins.error());
+        return common::Success();
+    }
     const common::Result<sim::BoardSettings> board = sim::ParseBoardSettings(item);
     if (!board) return common::Failure(board.error());
     return common::Success();
@@ -71,6 +78,8 @@ void Close(int fd) {
 }
 
 }  // namespace
+
+bool IsPinsItem(std::string_view item) { return item.substr(0, kPinsKey.size()) == kPinsKey; }
 
 common::Result<ControlCommand> ParseControlCommand(std::string_view line, int ports) {
     std::string_view rest = line;

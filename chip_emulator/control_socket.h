@@ -5,7 +5,8 @@
 //   unplug PORT          the chip in PORT leaves the bus
 //   plug PORT            it comes back (with its EEPROM) as a new device
 //   set PORT KEY=VALUE   one item of the simulated board's text, from the
-//                        board's next command on
+//                        board's next command on, or pins=BYTE: the levels
+//                        the board side puts on the chip's input pins
 // Each line is answered with "ok" or "error: " and what is wrong. A thread
 // of its own listens and checks each command; the bus carries the accepted
 // ones out at the program's next libusb call, on the program's own thread,
@@ -13,6 +14,7 @@
 
 #include "common/result.h"
 
+#include <atomic>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -29,6 +31,9 @@ struct ControlCommand {
     std::string item;  // Set: KEY=VALUE
 };
 
+// A set command's pins=BYTE, which goes to the chip rather than the board.
+bool IsPinsItem(std::string_view item);
+
 // The command `line` gives on a bus of `ports` ports, or what is wrong with it.
 common::Result<ControlCommand> ParseControlCommand(std::string_view line, int ports);
 
@@ -42,6 +47,8 @@ public:
 
     // The commands accepted since the last call, oldest first.
     std::deque<ControlCommand> TakeAccepted();
+    // The bus was plugged anew with `ports` ports.
+    void SetPorts(int ports) { ports_ = ports; }
 
 private:
     ControlSocket(std::string path, int ports, int listening, int wakeRead, int wakeWrite);
@@ -51,7 +58,7 @@ private:
     std::string Answer(std::string_view line);
 
     std::string path_;
-    int ports_;
+    std::atomic<int> ports_;
     int listening_;
     int wakeRead_;   // readable once the socket is closing
     int wakeWrite_;

@@ -86,6 +86,10 @@ public:
     const EepromWords& Eeprom() const { return eeprom_->Words(); }
     const sim::SimulatedBoard& Board() const { return board_; }
     sim::SimulatedBoard& Board() { return board_; }
+    // The levels the board side puts on every channel's input pins.
+    void SetInputLevels(std::uint8_t levels) {
+        for (PinEngine& pins : pins_) pins.SetInputs(levels);
+    }
 
 private:
     struct Channel {

@@ -76,6 +76,11 @@ void PinEngine::SetBaudRate(std::uint16_t value, std::uint16_t index) {
 
 double PinEngine::Clock() const { return hSeries_ ? kHighSpeedBitBangClock : kBitBangClock; }
 
+void PinEngine::SetInputs(std::uint8_t levels) {
+    Sample();
+    inputs_ = levels;
+}
+
 void PinEngine::Write(const std::uint8_t* data, std::size_t length) {
     Sample();
     for (std::size_t i = 0; i < length; ++i) {

@@ -36,6 +36,9 @@ public:
     // and FTDI's AN232B-05 encode it).
     void SetBaudRate(std::uint16_t value, std::uint16_t index);
 
+    // The board side puts other levels on the pins, from now on.
+    void SetInputs(std::uint8_t levels);
+
     void Write(const std::uint8_t* data, std::size_t length);
     std::size_t Available();
     std::size_t Take(std::uint8_t* buffer, std::size_t wanted);

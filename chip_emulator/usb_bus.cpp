@@ -55,6 +55,7 @@ public:
 
     // Carries out what the control socket accepted since the last call.
     void ApplyControls() {
+        OpenControl();
         if (!control_) return;
         for (const ControlCommand& command : control_->TakeAccepted()) {
             const common::Status done = Apply(command);
@@ -109,6 +110,8 @@ private:
         Unplug();
         sockets_ = std::move(sockets);
         ports_.assign(sockets_.size(), nullptr);
+        OpenControl();
+        if (control_) control_->SetPorts(static_cast<int>(sockets_.size()));
         for (std::size_t port = 1; port <= sockets_.size(); ++port) {
             if (!sockets_[port - 1].board.absent) PlugPort(port);
         }
@@ -134,12 +137,21 @@ private:
     // The board keeps its state; only its answers change.
     common::Status SetBoard(std::size_t port, const std::string& item) {
         Socket& socket = sockets_[port - 1];
+        if (IsPinsItem(item)) return SetInputLevels(socket, ports_[port - 1], item);
         const std::string text = Layered(socket.boardText, item);
         const common::Result<sim::BoardSettings> board = sim::ParseBoardSettings(text);
         if (!board) return common::Failure(board.error());
         socket.boardText = text;
         socket.board = *board;
         if (ports_[port - 1] != nullptr) ports_[port - 1]->chip->Board().ChangeSettings(*board);
+        return common::Success();
+    }
+
+    static common::Status SetInputLevels(Socket& socket, libusb_device* device, const std::string& item) {
+        const common::Result<ChipOptions> pins = ParseChipOptions(item);
+        if (!pins) return common::Failure(pins.error());
+        socket.options.inputLevels = pins->inputLevels;
+        if (device != nullptr) device->chip->SetInputLevels(pins->inputLevels);
         return common::Success();
     }
 
@@ -181,6 +193,12 @@ private:
         if (started_) return;
         const common::Status plugged = PlugFromEnvironment();
         if (!plugged) Warn(plugged.error());
+    }
+
+    // Once, at the first call that reaches the bus, whoever plugs it.
+    void OpenControl() {
+        if (controlOpened_) return;
+        controlOpened_ = true;
         const std::string_view control = Environment("QUILLANE_EMULATED_CONTROL");
         if (control.empty()) return;
         common::Result<std::unique_ptr<ControlSocket>> socket =
@@ -207,6 +225,7 @@ private:
     std::unique_ptr<ControlSocket> control_;
     std::uint8_t nextAddress_ = 2;
     bool started_ = false;
+    bool controlOpened_ = false;
 };
 
 Bus& TheBus() {

@@ -161,9 +161,11 @@ TEST(EmulatedBench, TheControlSocketAnswersEachCommand) {
         {"plug 3", "ok"},
         {"unplug 4", "error: bad port \"4\": the bus has ports 1 to 3"},
         {"unplug", "error: bad port \"\": the bus has ports 1 to 3"},
-        {"set 1 a0", "error: set takes one KEY=VALUE item of the simulated board (unplug takes a board out)"},
-        {"set 1 a0=1,temp=2", "error: set takes one KEY=VALUE item of the simulated board (unplug takes a board out)"},
+        {"set 1 a0", "error: set takes one KEY=VALUE item of the simulated board, or pins=BYTE (unplug takes a board out)"},
+        {"set 1 a0=1,temp=2", "error: set takes one KEY=VALUE item of the simulated board, or pins=BYTE (unplug takes a board out)"},
         {"set 1 a0=300", "error: "},
+        {"set 1 pins=0x3C", "ok"},
+        {"set 1 pins=0x300", "error: bad emulated chip item \"pins=0x300\""},
         {"unplug 1 now", "error: bad command \"unplug 1 now\": expected unplug PORT, plug PORT or set PORT KEY=VALUE"},
         {"eject 1", "error: unknown command \"eject\": expected unplug PORT, plug PORT or set PORT KEY=VALUE"},
     };
