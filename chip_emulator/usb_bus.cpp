@@ -47,8 +47,10 @@ public:
         for (std::size_t port = 1; port <= ports_.size(); ++port) PlugPort(port);
     }
 
+    // Only the device still plugged in: one whose port was unplugged or
+    // plugged anew since has left already.
     void Reenumerate(libusb_device* device) {
-        if (ports_[device->port - 1] != device) return;
+        if (device->port > ports_.size() || ports_[device->port - 1] != device) return;
         UnplugPort(device->port);
         PlugPort(device->port);
     }
@@ -129,13 +131,14 @@ private:
             PlugPort(port);
             return common::Success();
         case ControlCommand::Kind::Set:
-            return SetBoard(port, command.item);
+            return Set(port, command.item);
         }
         return common::Success();
     }
 
-    // The board keeps its state; only its answers change.
-    common::Status SetBoard(std::size_t port, const std::string& item) {
+    // An item of the board's text, or the input pins' levels. The board
+    // keeps its state; only its answers change.
+    common::Status Set(std::size_t port, const std::string& item) {
         Socket& socket = sockets_[port - 1];
         if (IsPinsItem(item)) return SetInputLevels(socket, ports_[port - 1], item);
         const std::string text = Layered(socket.boardText, item);
