@@ -6,6 +6,7 @@
 #include "support/temporary_folder.h"
 #include "usb_device_fixture.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -19,8 +20,11 @@ const std::string kSocket = Folder() / "control.sock";
 // Before the first libusb call, which opens the socket.
 const bool kSocketNamed = setenv("QUILLANE_EMULATED_CONTROL", kSocket.c_str(), 1) == 0;
 
+// The script runs without this process's preload: it is no libusb client.
 int Control(const std::string& command) {
-    return RunProcess(QUILLANE_EMULATOR_CONTROL_SCRIPT, {kSocket, command}).status;
+    const ProcessResult run = RunProcess(QUILLANE_EMULATOR_CONTROL_SCRIPT, {kSocket, command}, {{"LD_PRELOAD", ""}});
+    if (run.status != 0) std::fprintf(stderr, "%s%s", run.out.c_str(), run.err.c_str());
+    return run.status;
 }
 
 constexpr std::uint8_t kVendorIn = 0xC0;

@@ -64,8 +64,12 @@ private slots:
     }
 
 private:
+    // The script runs without this process's preload: it is no libusb client.
     int Control(const std::string& command) {
-        return RunProcess(QUILLANE_EMULATOR_CONTROL_SCRIPT, {socket_, command}).status;
+        const ProcessResult run =
+            RunProcess(QUILLANE_EMULATOR_CONTROL_SCRIPT, {socket_, command}, {{"LD_PRELOAD", ""}});
+        if (run.status != 0) qWarning("%s%s", run.out.c_str(), run.err.c_str());
+        return run.status;
     }
 
     static int Said(const std::vector<std::string>& errors) {
