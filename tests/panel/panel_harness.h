@@ -33,6 +33,10 @@ public:
         backend_ = backend.get();
         backendGuard_.emplace(driver::InstallBackend(std::move(backend)));
     }
+    // Another backend than the simulated board (Backend() and Wire() are
+    // then not to be called).
+    explicit PanelHarness(std::unique_ptr<driver::DriverBackend> backend)
+        : backendGuard_(driver::InstallBackend(std::move(backend))) {}
 
     ~PanelHarness() {
         app.SetMainWindow(nullptr);
