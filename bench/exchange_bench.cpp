@@ -37,8 +37,8 @@ std::unique_ptr<driver::DriverBackend> Backend(const std::string& settingsText, 
 }
 
 Connection Connect(const std::string& settingsText, bool traced = false) {
-    Connection connection{driver::InstallBackend(Backend(settingsText, traced)),
-                          board::SetMessageSink([](std::string_view) {})};
+    Connection connection{driver::backendHook.Install(Backend(settingsText, traced)),
+                          board::messageSinkHook.Install([](std::string_view) {})};
     board::OpenConnection();
     return connection;
 }

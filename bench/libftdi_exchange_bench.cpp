@@ -45,8 +45,8 @@ BENCHMARK(AcknowledgedSendCommandAfterQuietThroughLibftdi)
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5)->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv) {
-    const driver::BackendGuard backend = driver::InstallBackend(ftdi::MakeRealBackend());
-    const auto messages = board::SetMessageSink([](std::string_view) {});
+    const driver::BackendGuard backend = driver::backendHook.Install(ftdi::MakeRealBackend());
+    const auto messages = board::messageSinkHook.Install([](std::string_view) {});
     board::OpenConnection();
     if (board::deviceHandle == nullptr) {
         std::fprintf(stderr, "%s: no chip at device index 1: attach the board, or preload the chip emulator "

@@ -19,13 +19,11 @@ std::vector<std::uint8_t>& Reply() {
     return reply;
 }
 
-driver::DeviceSelector& Chosen() {
-    static driver::DeviceSelector selector = driver::AtIndex(kBoardDeviceIndex);
-    return selector;
-}
+// Empty: driver device 1, the default selector.
+constinit common::Hook<driver::DeviceSelector> chosenHook;
 
 FT_STATUS OpenChosen(FT_HANDLE* handle) {
-    const driver::DeviceSelector& selector = Chosen();
+    const driver::DeviceSelector& selector = chosenHook.Get();
     switch (selector.kind) {
     case driver::DeviceSelector::Kind::Index: return FT_Open(selector.index, handle);
     case driver::DeviceSelector::Kind::Serial:
@@ -57,10 +55,10 @@ void DiscardStaleInput(std::array<std::uint8_t, kScratchSize>& scratch) {
 }  // namespace
 
 common::ScopedHook<driver::DeviceSelector> ChooseDevice(const driver::DeviceSelector& selector) {
-    return {Chosen(), selector};
+    return chosenHook.Install(selector);
 }
 
-const driver::DeviceSelector& ChosenDevice() { return Chosen(); }
+const driver::DeviceSelector& ChosenDevice() { return chosenHook.Get(); }
 
 void OpenConnection() {
     if (OpenChosen(&deviceHandle) != FT_OK) ShowMessage("Error: Could not open a device");

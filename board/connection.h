@@ -3,7 +3,7 @@
 // exchange every command shares: send a frame, wait for the one-byte
 // acknowledgement.
 
-#include "common/scoped_hook.h"
+#include "common/hook.h"
 #include "driver/device_selector.h"
 #include "driver/ft_driver.h"
 

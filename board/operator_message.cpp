@@ -4,18 +4,11 @@
 #include <string>
 
 namespace board {
-namespace {
-MessageSink& Sink() {
-    static MessageSink sink;
-    return sink;
-}
-}  // namespace
-
-common::ScopedHook<MessageSink> SetMessageSink(MessageSink sink) { return {Sink(), std::move(sink)}; }
+constinit common::Hook<MessageSink> messageSinkHook;
 
 void ShowMessage(std::string_view text) {
-    if (Sink()) {
-        Sink()(text);
+    if (const MessageSink& sink = messageSinkHook.Get()) {
+        sink(text);
         return;
     }
     std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());

@@ -52,11 +52,11 @@ common::Result<DeviceChoice> CheckDeviceOptions(const DeviceOptions& options) {
 }
 
 common::Result<driver::BackendGuard> InstallBackend(const DeviceChoice& choice) {
-    if (choice.trace.empty()) return driver::InstallBackend(Backend(choice));
+    if (choice.trace.empty()) return driver::backendHook.Install(Backend(choice));
     common::Result<std::unique_ptr<driver::DriverBackend>> traced = driver::TraceTo(choice.trace, Backend(choice));
     if (!traced) return common::Failure(traced.error());
     driver::LabelTrace("open");
-    return driver::InstallBackend(std::move(*traced));
+    return driver::backendHook.Install(std::move(*traced));
 }
 
 std::optional<PreparedDevice> PrepareDevice(const DeviceOptions& options) {
@@ -79,11 +79,11 @@ common::Result<OpenedBoard> OpenBoard(const DeviceChoice& choice) {
     std::vector<std::string> reasons;
     common::ScopedHook<driver::DeviceSelector> chosen = board::ChooseDevice(choice.selector);
     const common::Result<driver::DeviceInfo> device = [&] {
-        const auto errors = ftdi::SetErrorSink([&](std::string_view line) { reasons.emplace_back(line); });
+        const auto errors = ftdi::errorSinkHook.Install([&](std::string_view line) { reasons.emplace_back(line); });
         common::Result<driver::DeviceInfo> resolved =
             driver::Resolve(driver::InstalledBackend()->ListDevices(), choice.selector);
         if (!resolved) return resolved;
-        const auto quiet = board::SetMessageSink([](std::string_view) {});
+        const auto quiet = board::messageSinkHook.Install([](std::string_view) {});
         board::OpenConnection();
         return resolved;
     }();

@@ -109,9 +109,9 @@ int RunRounds(const OperationsOptions& options, const std::string& device, std::
     // can be told apart: "quillane-cli: FTEMU001:B read-temp: Timeout occurred".
     std::string running = device;
     const auto toStandardError = [&running](std::string_view line) { PrintError(running + ": " + std::string(line)); };
-    const auto messages = board::SetMessageSink(toStandardError);
-    const auto errors = ftdi::SetErrorSink(toStandardError);
-    const auto notices = eeprom::SetNoticeSink(toStandardError);
+    const auto messages = board::messageSinkHook.Install(toStandardError);
+    const auto errors = ftdi::errorSinkHook.Install(toStandardError);
+    const auto notices = eeprom::noticeSinkHook.Install(toStandardError);
     if (!Print(records::Preamble(format))) return kAllSucceeded;
     bool allSucceeded = true;
     const driver::Clock::TimePoint first = driver::CurrentClock().Now();

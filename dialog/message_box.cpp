@@ -8,11 +8,6 @@
 namespace dialog {
 namespace {
 
-MessageBoxHandler& Handler() {
-    static MessageBoxHandler handler;
-    return handler;
-}
-
 // Over the window the operator works in; none while the first window has
 // not been shown yet.
 QWidget* Owner() {
@@ -22,13 +17,11 @@ QWidget* Owner() {
 
 }  // namespace
 
-common::ScopedHook<MessageBoxHandler> SetMessageBoxHandler(MessageBoxHandler handler) {
-    return {Handler(), std::move(handler)};
-}
+constinit common::Hook<MessageBoxHandler> messageBoxHook;
 
 void ShowMessageBox(const QString& text) {
-    if (Handler()) {
-        Handler()(text);
+    if (const MessageBoxHandler& handler = messageBoxHook.Get()) {
+        handler(text);
         return;
     }
     QMessageBox box(QMessageBox::Warning, ApplicationTitle(), text, QMessageBox::Ok, Owner());

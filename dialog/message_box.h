@@ -2,7 +2,7 @@
 // The one message box every failure and every platform message uses: warning
 // icon, one OK button, captioned with the application title, modal.
 
-#include "common/scoped_hook.h"
+#include "common/hook.h"
 
 #include <QString>
 
@@ -13,9 +13,8 @@ namespace dialog {
 // Returns once the operator has dismissed the box.
 void ShowMessageBox(const QString& text);
 
-// Replaces the box while the guard lives, for hosts that answer it
-// themselves (tests).
+// Replaces the box, for hosts that answer it themselves (tests).
 using MessageBoxHandler = std::function<void(const QString& text)>;
-common::ScopedHook<MessageBoxHandler> SetMessageBoxHandler(MessageBoxHandler handler);
+extern common::Hook<MessageBoxHandler> messageBoxHook;
 
 }  // namespace dialog

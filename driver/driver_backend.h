@@ -4,7 +4,7 @@
 // out opaque handles; a null or unknown handle gets a non-zero status and
 // nothing is touched.
 
-#include "common/scoped_hook.h"
+#include "common/hook.h"
 #include "driver/ee_record.h"
 #include "driver/ft_driver.h"
 
@@ -54,10 +54,9 @@ public:
 };
 
 // The backend is chosen once at start-up; tests install a fresh one per case.
-// It is in place while the guard lives; the guard's end destroys it and puts
-// the previous backend back.
+// The install guard's end destroys it and puts the previous backend back.
 using BackendGuard = common::ScopedHook<std::unique_ptr<DriverBackend>>;
-BackendGuard InstallBackend(std::unique_ptr<DriverBackend> backend);
+extern common::Hook<std::unique_ptr<DriverBackend>> backendHook;
 DriverBackend* InstalledBackend();
 
 }  // namespace driver

@@ -8,12 +8,8 @@
 #include <string>
 
 namespace driver {
-namespace {
-std::unique_ptr<DriverBackend>& Slot() {
-    static std::unique_ptr<DriverBackend> backend;
-    return backend;
-}
-}  // namespace
+
+constinit common::Hook<std::unique_ptr<DriverBackend>> backendHook;
 
 // A backend with no error lines of its own (the simulated chip) says why on
 // standard error, as the real one does through its own.
@@ -26,9 +22,7 @@ FT_STATUS DriverBackend::OpenBy(const DeviceSelector& selector, FT_HANDLE* handl
     return Open(device->index, handle);
 }
 
-BackendGuard InstallBackend(std::unique_ptr<DriverBackend> backend) { return {Slot(), std::move(backend)}; }
-
-DriverBackend* InstalledBackend() { return Slot().get(); }
+DriverBackend* InstalledBackend() { return backendHook.Get().get(); }
 
 }  // namespace driver
 

@@ -95,12 +95,12 @@ int main(int argc, char** argv) {
                    stderr);
         return kNoDisplay;
     }
-    const driver::BackendGuard installed = driver::InstallBackend(std::move(*backend));
+    const driver::BackendGuard installed = driver::backendHook.Install(std::move(*backend));
     const auto chosen = board::ChooseDevice(commandLine.device);
     if (commandLine.action == panel::Action::ListDevices) return ListDevices();
 
     std::shared_ptr<records::PressLog> presses;
     if (log) presses = std::make_shared<records::PressLog>(records::PressLog{std::move(*log), DeviceName(commandLine.device)});
-    const auto logged = records::LogPresses(presses);
+    const auto logged = records::pressLogHook.Install(presses);
     return theApp.Run(argc, argv);
 }

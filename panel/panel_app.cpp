@@ -7,7 +7,7 @@
 namespace panel {
 
 CPanelApp::CPanelApp()
-    : messageSink_(board::SetMessageSink([](std::string_view text) {
+    : messageSink_(board::messageSinkHook.Install([](std::string_view text) {
           dialog::ShowMessageBox(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
       })) {
     MapCommand(dialog::kIdHelp, [this] { OnHelp(); });

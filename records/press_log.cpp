@@ -6,23 +6,12 @@
 #include <cstdio>
 
 namespace records {
-namespace {
-
-std::shared_ptr<PressLog>& Installed() {
-    static std::shared_ptr<PressLog> log;
-    return log;
-}
-
-}  // namespace
-
-common::ScopedHook<std::shared_ptr<PressLog>> LogPresses(std::shared_ptr<PressLog> log) {
-    return {Installed(), std::move(log)};
-}
+constinit common::Hook<std::shared_ptr<PressLog>> pressLogHook;
 
 // The panel carries on after a failed write (the operator is at it), and
 // says so on standard error.
 void RunLogged(std::string_view operation, const std::function<Outcome()>& run) {
-    const std::shared_ptr<PressLog> log = Installed();
+    const std::shared_ptr<PressLog> log = pressLogHook.Get();
     common::Status written = common::Success();
     if (log) {
         written = log->file.Write(RecordRun(operation, log->device, run));

@@ -4,7 +4,7 @@
 // operation of that name. The panel wraps each button's board call in
 // Logged; with no log installed the call just runs.
 
-#include "common/scoped_hook.h"
+#include "common/hook.h"
 #include "records/operation_table.h"
 #include "records/record_log.h"
 
@@ -21,8 +21,8 @@ struct PressLog {
     std::string device;  // as the rows name it: "FTEMU001:B"
 };
 
-// In place for as long as the guard lives; null: presses are not logged.
-common::ScopedHook<std::shared_ptr<PressLog>> LogPresses(std::shared_ptr<PressLog> log);
+// Null: presses are not logged.
+extern common::Hook<std::shared_ptr<PressLog>> pressLogHook;
 
 // Runs `run` as the operation named `operation`, logging its row.
 void RunLogged(std::string_view operation, const std::function<Outcome()>& run);

@@ -17,7 +17,7 @@ Record RecordRun(std::string_view operation, const std::string& device, const st
     record.device = device;
     record.operation = std::string(operation);
     board::MessageSink shown;
-    const auto sink = board::SetMessageSink([&](std::string_view text) {
+    const auto sink = board::messageSinkHook.Install([&](std::string_view text) {
         record.messages.emplace_back(text);
         if (shown) shown(text);
     });

@@ -25,7 +25,7 @@ protected:
         const common::Result<sim::BoardSettings> parsed = sim::ParseBoardSettings(settings);
         ASSERT_TRUE(parsed.ok()) << parsed.error();
         file_ = std::tmpfile();
-        backend_.emplace(driver::InstallBackend(
+        backend_.emplace(driver::backendHook.Install(
             std::make_unique<driver::TracedBackend>(std::make_unique<sim::SimulatedBackend>(*parsed),
                                                     driver::WriteToStream(file_))));
     }
@@ -44,7 +44,7 @@ protected:
     }
 
     FakeClock clock;
-    common::ScopedHook<board::MessageSink> messages_ = board::SetMessageSink([](std::string_view) {});
+    common::ScopedHook<board::MessageSink> messages_ = board::messageSinkHook.Install([](std::string_view) {});
     std::optional<driver::BackendGuard> backend_;
     std::FILE* file_ = nullptr;
 };

@@ -80,7 +80,7 @@ TEST_F(EmulatedBus, ACableThatEnumeratesFirstShiftsIndexOne) {
 // The controls watch the first board: the second chip's command never reaches it.
 TEST_F(EmulatedBus, EachDualChipHasItsOwnBoard) {
     ASSERT_TRUE(emulator.PlugChips("ft2232d:BOARD01,ft2232d:BOARD02", "id=T2C-07"));
-    const driver::BackendGuard backend = driver::InstallBackend(ftdi::MakeRealBackend());
+    const driver::BackendGuard backend = driver::backendHook.Install(ftdi::MakeRealBackend());
     board::deviceHandle = nullptr;
     ASSERT_EQ(FT_Open(3, &board::deviceHandle), FT_OK);
     FT_SetTimeouts(board::deviceHandle, 200, 200);

@@ -30,7 +30,7 @@ public:
         if (!parsed) qFatal("bad board settings: %s", parsed.error().c_str());
         auto backend = std::make_unique<ProbedBackend>(*parsed);
         backend_ = backend.get();
-        backendGuard_.emplace(driver::InstallBackend(std::move(backend)));
+        backendGuard_.emplace(driver::backendHook.Install(std::move(backend)));
     }
 
     ~PanelHarness() {
@@ -63,7 +63,7 @@ public:
     std::function<void()> onMessage;  // runs as each message is shown
 
 private:
-    common::ScopedHook<dialog::MessageBoxHandler> messageBoxes_ = dialog::SetMessageBoxHandler([this](const QString& text) {
+    common::ScopedHook<dialog::MessageBoxHandler> messageBoxes_ = dialog::messageBoxHook.Install([this](const QString& text) {
         messages.push_back(text);
         if (onMessage) onMessage();
     });

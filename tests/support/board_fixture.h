@@ -46,7 +46,7 @@ protected:
     // Replaces the backend without opening the connection.
     void UseBackend(std::unique_ptr<driver::DriverBackend> backend) {
         DropBackend();
-        backend_.emplace(driver::InstallBackend(std::move(backend)));
+        backend_.emplace(driver::backendHook.Install(std::move(backend)));
     }
     // What the end of the program does: the backend closes what it opened.
     void DropBackend() { backend_.reset(); }
@@ -62,7 +62,7 @@ protected:
 
 private:
     common::ScopedHook<board::MessageSink> messageSink_ =
-        board::SetMessageSink([this](std::string_view text) { messages.emplace_back(text); });
+        board::messageSinkHook.Install([this](std::string_view text) { messages.emplace_back(text); });
     std::optional<driver::BackendGuard> backend_;
     ProbedBackend* probe_ = nullptr;
 };
