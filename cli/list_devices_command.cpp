@@ -12,9 +12,8 @@ int ListDevices(const DeviceOptions& device, records::Format format) {
     if (!prepared) return kUsage;
     const std::vector<driver::DeviceInfo> devices = driver::InstalledBackend()->ListDevices();
     std::fputs(records::FormatDeviceList(devices, prepared->choice.selector, "quillane-cli", format).c_str(), stdout);
-    if (!records::AnyUnreadable(devices)) return kAllSucceeded;
-    std::fputs(records::UnreadableHint("quillane-cli").c_str(), stderr);
-    return kSomeFailed;
+    // The backend said why, chip by chip, as it failed to read them.
+    return records::AnyUnreadable(devices) ? kSomeFailed : kAllSucceeded;
 }
 
 }  // namespace cli

@@ -1,7 +1,7 @@
 #pragma once
 // quillane-cli --list-devices: the driver's device list, the entry --device
-// (or index 1) resolves to marked; exit 1 with a hint when some chip's
-// descriptors could not be read.
+// (or index 1) resolves to marked; exit 1 when some chip's descriptors could
+// not be read (the backend has said why).
 
 #include "cli/device_options.h"
 #include "records/record_format.h"

@@ -69,12 +69,15 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
 
     CLI::App app{
-        "quillane-cli [--device=SEL] [--simulate[=SPEC]] [--format=text|json|csv]\n"
-        "             [--repeat=N] [--interval=SECONDS] [--log=FILE] [--trace=FILE] OPERATION...\n"
-        "quillane-cli --list-devices [--device=SEL] [--simulate[=SPEC]] [--format=text|json|csv]\n"
-        "quillane-cli eeprom show [FILE] | save FILE [--force] | diff [FILE]\n"
-        "             | write-default [--dry-run] [--no-backup] | restore FILE [--no-backup]\n"
-        "quillane-cli --help | --version\n"
+        "Usage: quillane-cli [--device=SEL] [--simulate[=SPEC]] [--format=text|json|csv]\n"
+        "                    [--repeat=N] [--interval=SECONDS] [--log=FILE]\n"
+        "                    [--trace=FILE] OPERATION...\n"
+        "       quillane-cli --list-devices [--device=SEL] [--simulate[=SPEC]]\n"
+        "                    [--format=text|json|csv]\n"
+        "       quillane-cli eeprom show [FILE] | save FILE [--force] | diff [FILE]\n"
+        "                    | write-default [--dry-run] [--no-backup]\n"
+        "                    | restore FILE [--no-backup]\n"
+        "       quillane-cli --help | --version\n"
         "\n"
         "Runs the Torvane board's operations from scripts, one record per operation.\n"
         "Without --device it opens the board at driver device index 1.",

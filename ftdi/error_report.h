@@ -23,7 +23,8 @@ void ReportError(std::string_view line);
 // libftdi's own text for its last failure, with the code it returned.
 std::string LibftdiError(ftdi_context* context, int code);
 
-// What to check when ftdi_usb_open_dev fails with `code`.
+// What to check when ftdi_usb_open_dev fails with `code`: every failure to
+// open a chip, for its strings or its channel, says this.
 std::string OpenFailureAdvice(int code);
 
 }  // namespace ftdi

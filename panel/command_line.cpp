@@ -118,7 +118,8 @@ common::Status TakeOwnOption(std::string_view argument, Options& options) {
 }  // namespace
 
 const char* const kUsage =
-    "Usage: quillane [--device=SEL] [--simulate[=SPEC]] [--log=FILE] [--trace=FILE] [Qt options]\n"
+    "Usage: quillane [--device=SEL] [--simulate[=SPEC]] [--log=FILE] [--trace=FILE]\n"
+    "                [Qt options]\n"
     "       quillane --list-devices [--device=SEL] [--simulate[=SPEC]]\n"
     "       quillane --help | --version\n"
     "\n"

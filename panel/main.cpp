@@ -49,9 +49,8 @@ common::Result<std::unique_ptr<driver::DriverBackend>> TracedIfAsked(const panel
 int ListDevices() {
     const std::vector<driver::DeviceInfo> devices = driver::InstalledBackend()->ListDevices();
     std::fputs(records::FormatDeviceList(devices, board::ChosenDevice(), "quillane").c_str(), stdout);
-    if (!records::AnyUnreadable(devices)) return 0;
-    std::fputs(records::UnreadableHint("quillane").c_str(), stderr);
-    return kUnreadableDevices;
+    // The backend said why, chip by chip, as it failed to read them.
+    return records::AnyUnreadable(devices) ? kUnreadableDevices : 0;
 }
 
 // Rows name the device as resolved; one that resolves to nothing keeps the

@@ -97,11 +97,6 @@ bool AnyUnreadable(const std::vector<driver::DeviceInfo>& devices) {
     return std::any_of(devices.begin(), devices.end(), [](const driver::DeviceInfo& d) { return !d.readable; });
 }
 
-std::string UnreadableHint(std::string_view program) {
-    return "Some descriptors could not be read: access denied? install the udev rule (see README, \"Hardware\"), "
-           "then plug the board in again and run " + std::string(program) + " --list-devices again.\n";
-}
-
 std::string FormatDeviceList(const std::vector<driver::DeviceInfo>& devices, const driver::DeviceSelector& selector,
                              std::string_view program, Format format) {
     const common::Result<int> opened = Opened(devices, selector, program);

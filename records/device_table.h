@@ -12,15 +12,11 @@
 
 namespace records {
 
-// Says so when the selector resolves to nothing, and gives a hint when some
-// chip's descriptors could not be read.
+// Says so when the selector resolves to nothing.
 std::string FormatDeviceList(const std::vector<driver::DeviceInfo>& devices, const driver::DeviceSelector& selector,
                              std::string_view program, Format format = Format::Text);
 
 // True when some chip's descriptors could not be read (access denied).
 bool AnyUnreadable(const std::vector<driver::DeviceInfo>& devices);
-
-// The line a listing with unreadable descriptors ends with.
-std::string UnreadableHint(std::string_view program);
 
 }  // namespace records

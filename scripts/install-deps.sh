@@ -15,7 +15,7 @@ packages=(
   hyperfine                            # bench/cli_speed.sh
   qt6-base-dev fonts-liberation        # the panel; Liberation Sans stands in for MS Sans Serif
   imagemagick                          # the icon's larger sizes; scripts/screenshot.sh
-  appstream desktop-file-utils bash-completion  # the tests of the installed files
+  groff-base appstream desktop-file-utils bash-completion  # the tests of the installed files
   debhelper lintian                    # scripts/build-deb.sh
   xvfb xauth twm xdotool               # scripts/screenshot.sh
   xfonts-base fonts-urw-base35         # the fonts twm draws its title bars with

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <initializer_list>
 #include <utility>
 
 namespace sim {
@@ -53,9 +52,26 @@ bool ParseId(std::string_view text, std::array<std::uint8_t, 6>& id) {
     return true;
 }
 
-// One of a few named values.
+// The words a key takes as its value, each with what it sets.
 template <typename Mode>
-bool ParseMode(std::string_view text, std::initializer_list<std::pair<std::string_view, Mode>> names, Mode& mode) {
+using Names = std::pair<std::string_view, Mode>;
+
+constexpr Names<ReplyMode> kReplyNames[] = {
+    {"full", ReplyMode::Full}, {"short", ReplyMode::Short}, {"none", ReplyMode::None}};
+constexpr Names<WriteMode> kWriteNames[] = {
+    {"ok", WriteMode::Ok}, {"refuse", WriteMode::Refuse}, {"timeout", WriteMode::Timeout}};
+
+struct EepromFaults {
+    bool refuse = false;
+    bool unreadable = false;
+};
+constexpr Names<EepromFaults> kEepromNames[] = {
+    {"ok", {}}, {"refuse", {.refuse = true}}, {"unreadable", {.unreadable = true}}};
+
+constexpr std::string_view kNoAck = "none";
+
+template <typename Mode, std::size_t N>
+bool ParseMode(std::string_view text, const Names<Mode> (&names)[N], Mode& mode) {
     for (const auto& [name, value] : names) {
         if (name != text) continue;
         mode = value;
@@ -64,24 +80,33 @@ bool ParseMode(std::string_view text, std::initializer_list<std::pair<std::strin
     return false;
 }
 
-bool ParseReply(std::string_view text, ReplyMode& mode) {
-    return ParseMode(text, {{"full", ReplyMode::Full}, {"short", ReplyMode::Short}, {"none", ReplyMode::None}}, mode);
+template <typename Mode, std::size_t N>
+std::vector<std::string_view> Words(const Names<Mode> (&names)[N]) {
+    std::vector<std::string_view> words;
+    for (const auto& name : names) words.push_back(name.first);
+    return words;
 }
 
-bool ParseWrite(std::string_view text, WriteMode& mode) {
-    return ParseMode(text, {{"ok", WriteMode::Ok}, {"refuse", WriteMode::Refuse}, {"timeout", WriteMode::Timeout}},
-                     mode);
+// "ok, refuse or timeout"
+std::string Choice(const std::vector<std::string_view>& words) {
+    std::string text;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (i > 0) text += i + 1 == words.size() ? " or " : ", ";
+        text += words[i];
+    }
+    return text;
 }
 
 bool ParseEeprom(std::string_view text, BoardSettings& spec) {
-    if (text != "ok" && text != "refuse" && text != "unreadable") return false;
-    spec.refuseEeprom = text == "refuse";
-    spec.unreadableEeprom = text == "unreadable";
+    EepromFaults faults;
+    if (!ParseMode(text, kEepromNames, faults)) return false;
+    spec.refuseEeprom = faults.refuse;
+    spec.unreadableEeprom = faults.unreadable;
     return true;
 }
 
 bool ParseAck(std::string_view text, std::optional<std::uint8_t>& ack) {
-    if (text == "none") {
+    if (text == kNoAck) {
         ack.reset();
         return true;
     }
@@ -91,41 +116,63 @@ bool ParseAck(std::string_view text, std::optional<std::uint8_t>& ack) {
     return true;
 }
 
+struct Key {
+    BoardSettingKey key;
+    std::string expected;  // what a bad value is told it should be
+    bool (*apply)(std::string_view, BoardSettings&);
+};
+
+// Every key of the settings text: the parser, and the checks that hold the
+// completion and the manual pages to it, read this one table.
+const std::vector<Key>& Keys() {
+    static const std::vector<Key> keys = {
+        {{"id", {}}, "up to 6 characters or hex:0102..",
+         [](std::string_view v, BoardSettings& s) { return ParseId(v, s.id); }},
+        {{"a0", {}}, "0 to 255", [](std::string_view v, BoardSettings& s) { return ParseNumber(v, 0xFF, s.a0); }},
+        {{"convert", {}}, "0 to 255",
+         [](std::string_view v, BoardSettings& s) { return ParseNumber(v, 0xFF, s.convert); }},
+        {{"ad", {}}, "0 to 65535", [](std::string_view v, BoardSettings& s) { return ParseNumber(v, 0xFFFF, s.ad); }},
+        {{"temp", {}}, "0 to 65535 or 0x0000 to 0xFFFF",
+         [](std::string_view v, BoardSettings& s) { return ParseNumber(v, 0xFFFF, s.temp); }},
+        {{"ack", {kNoAck}}, "a byte or " + std::string(kNoAck),
+         [](std::string_view v, BoardSettings& s) { return ParseAck(v, s.ack); }},
+        {{"reply", Words(kReplyNames)}, Choice(Words(kReplyNames)),
+         [](std::string_view v, BoardSettings& s) { return ParseMode(v, kReplyNames, s.reply); }},
+        {{"extra", {}}, "0 to 255", [](std::string_view v, BoardSettings& s) { return ParseNumber(v, 0xFF, s.extra); }},
+        {{"write", Words(kWriteNames)}, Choice(Words(kWriteNames)),
+         [](std::string_view v, BoardSettings& s) { return ParseMode(v, kWriteNames, s.write); }},
+        {{"eeprom", Words(kEepromNames)}, Choice(Words(kEepromNames)), ParseEeprom},
+        {{"absent", {}, false}, "",
+         [](std::string_view, BoardSettings& s) {
+             s.absent = true;
+             return true;
+         }},
+    };
+    return keys;
+}
+
 // On failure, what is wrong with the item.
-common::Status ApplyItem(std::string_view key, std::string_view value, bool hasValue, BoardSettings& settings) {
-    if (key == "absent") {
+common::Status ApplyItem(std::string_view name, std::string_view value, bool hasValue, BoardSettings& settings) {
+    const auto& keys = Keys();
+    const auto key = std::find_if(keys.begin(), keys.end(), [&](const Key& k) { return k.key.name == name; });
+    if (key != keys.end() && !key->key.takesValue) {
         if (hasValue) return common::Failure("takes no value");
-        settings.absent = true;
+        key->apply(value, settings);
         return common::Success();
     }
     if (!hasValue) return common::Failure("needs a value (key=value)");
-    struct Key {
-        std::string_view name;
-        std::string_view expected;
-        bool (*apply)(std::string_view, BoardSettings&);
-    };
-    static constexpr Key keys[] = {
-        {"id", "up to 6 characters or hex:0102..", [](std::string_view v, BoardSettings& s) { return ParseId(v, s.id); }},
-        {"a0", "0 to 255", [](std::string_view v, BoardSettings& s) { return ParseNumber(v, 0xFF, s.a0); }},
-        {"convert", "0 to 255", [](std::string_view v, BoardSettings& s) { return ParseNumber(v, 0xFF, s.convert); }},
-        {"ad", "0 to 65535", [](std::string_view v, BoardSettings& s) { return ParseNumber(v, 0xFFFF, s.ad); }},
-        {"temp", "0 to 65535 or 0x0000 to 0xFFFF",
-         [](std::string_view v, BoardSettings& s) { return ParseNumber(v, 0xFFFF, s.temp); }},
-        {"ack", "a byte or none", [](std::string_view v, BoardSettings& s) { return ParseAck(v, s.ack); }},
-        {"reply", "full, short or none", [](std::string_view v, BoardSettings& s) { return ParseReply(v, s.reply); }},
-        {"extra", "0 to 255", [](std::string_view v, BoardSettings& s) { return ParseNumber(v, 0xFF, s.extra); }},
-        {"write", "ok, refuse or timeout", [](std::string_view v, BoardSettings& s) { return ParseWrite(v, s.write); }},
-        {"eeprom", "ok, refuse or unreadable", ParseEeprom},
-    };
-    for (const Key& candidate : keys) {
-        if (candidate.name != key) continue;
-        if (candidate.apply(value, settings)) return common::Success();
-        return common::Failure("expected " + std::string(candidate.expected));
-    }
-    return common::Failure("unknown key");
+    if (key == keys.end()) return common::Failure("unknown key");
+    if (key->apply(value, settings)) return common::Success();
+    return common::Failure("expected " + key->expected);
 }
 
 }  // namespace
+
+std::vector<BoardSettingKey> BoardSettingKeys() {
+    std::vector<BoardSettingKey> keys;
+    for (const Key& key : Keys()) keys.push_back(key.key);
+    return keys;
+}
 
 common::Result<BoardSettings> ParseBoardSettings(std::string_view text) {
     BoardSettings settings;

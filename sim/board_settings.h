@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sim {
 
@@ -31,6 +32,16 @@ struct BoardSettings {
     bool unreadableEeprom = false;  // eeprom=unreadable: reading the EEPROM fails
     bool absent = false;
 };
+
+// A key of the settings text: its name, the words it takes as its value
+// (none listed for a number or a free text) and whether it takes one at all
+// ("absent" does not). The completion and the manual pages offer these.
+struct BoardSettingKey {
+    std::string_view name;
+    std::vector<std::string_view> words;
+    bool takesValue = true;
+};
+std::vector<BoardSettingKey> BoardSettingKeys();
 
 // The settings `text` gives, starting from the defaults (an empty text gives
 // the defaults), or an error naming the offending item.

@@ -94,11 +94,30 @@ TEST(QuillaneCliOnEmulatedBus, ListMarksTheResolvedEntryWithItsPortPath) {
         << json.out;
 }
 
-TEST(QuillaneCliOnEmulatedBus, ListWithoutAccessExitsOneWithAHint) {
-    const ProcessResult run = RunProcess(QUILLANE_CLI, {"--list-devices", "--format=csv"}, Bus("", "open=denied"));
-    EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(Contains(run.out, "1,FT2232C/D,B,,usb:1-1,,false,true\r\n")) << run.out;
-    EXPECT_TRUE(Contains(run.err, "install the udev rule")) << run.err;
+// What follows "access denied: " on the first line of standard error, which
+// must start with the program's name.
+std::string AccessAdvice(const std::string& err) {
+    const std::string line = err.substr(0, err.find('\n'));
+    EXPECT_EQ(line.rfind("quillane-cli: ", 0), 0u) << line;
+    const std::size_t advice = line.find("access denied: ");
+    return advice == std::string::npos ? "" : line.substr(advice);
+}
+
+// Listing and opening meet the same denial and name the same fix, the one
+// that works on an installed system.
+TEST(QuillaneCliOnEmulatedBus, AccessDeniedNamesOneFixWhenListingAndOpening) {
+    const ProcessResult list = RunProcess(QUILLANE_CLI, {"--list-devices", "--format=csv"}, Bus("", "open=denied"));
+    EXPECT_EQ(list.status, 1);
+    EXPECT_TRUE(Contains(list.out, "1,FT2232C/D,B,,usb:1-1,,false,true\r\n")) << list.out;
+    const ProcessResult open = RunProcess(QUILLANE_CLI, {"read-temp"}, Bus("", "open=denied"));
+    EXPECT_EQ(open.status, 3);
+
+    const std::string advice = AccessAdvice(list.err);
+    EXPECT_EQ(AccessAdvice(open.err), advice);
+    for (const char* part : {"log in at the machine's seat", "join group plugdev", "and log in again",
+                             "then plug the board in again", "/70-quillane.rules", "see README, \"Hardware\""}) {
+        EXPECT_TRUE(Contains(advice, part)) << part << " missing from: " << advice;
+    }
 }
 
 // The first process holds BOARD01:B from its first record to its last, two

@@ -1,6 +1,7 @@
 // bash completion of each program, run by bash with bash-completion loaded,
 // as a Tab at the end of the command line runs it.
 
+#include "sim/board_settings.h"
 #include "support/program_help.h"
 
 #include <gtest/gtest.h>
@@ -59,13 +60,9 @@ TEST(Completion, OffersValuesAndNarrowsByPrefix) {
         {"a prefix names one option", kQuillane, "quillane --li", {"quillane --list-devices"}},
         {"options after a plain --simulate", kQuillane, "quillane --simulate --v", {"quillane --simulate --version"}},
         {"no words but options", kQuillane, "quillane ", {}},
-        {"every board key", kQuillane, "quillane --simulate=",
-         Lines("quillane --simulate=", {"id=", "a0=", "convert=", "ad=", "temp=", "ack=", "reply=", "extra=", "write=",
-                                        "eeprom=", "absent"})},
         {"a key in a later item", kQuillane, "quillane --simulate=temp=3,re", {"quillane --simulate=temp=3,reply="}},
         {"a value that is a word", kQuillane, "quillane --simulate=ad=1,reply=s",
          {"quillane --simulate=ad=1,reply=short"}},
-        {"ack's word", kQuillane, "quillane --simulate=ack=", {"quillane --simulate=ack=none"}},
         {"device selectors of the simulated board", kQuillane, "quillane --simulate --device=",
          Lines("quillane --simulate --device=", {"0", "1", "SIM0001:A", "SIM0001:B", "usb:1-1:A", "usb:1-1:B"})},
         {"a selector past its colon", kQuillane, "quillane --simulate --device=SIM0001:",
@@ -94,6 +91,24 @@ TEST(Completion, OffersValuesAndNarrowsByPrefix) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(Completions(row.program, row.line), row.offered) << row.name;
     }
+}
+
+// The simulated board's keys and the words they take are the settings
+// parser's: every key is offered, and after each key exactly its words.
+TEST(Completion, OffersTheBoardKeysAndWordsTheParserTakes) {
+    const std::string line = "quillane --simulate=";
+    std::set<std::string> keys;
+    for (const sim::BoardSettingKey& key : sim::BoardSettingKeys()) {
+        SCOPED_TRACE(key.name);
+        const std::string name(key.name);
+        keys.insert(line + name + (key.takesValue ? "=" : ""));
+        if (!key.takesValue) continue;
+        std::set<std::string> words;
+        for (std::string_view word : key.words) words.insert(line + name + "=" + std::string(word));
+        EXPECT_EQ(Completions(kQuillane, line + name + "="), words) << "the words of " << name;
+    }
+    ASSERT_FALSE(keys.empty());
+    EXPECT_EQ(Completions(kQuillane, line), keys);
 }
 
 struct Command {

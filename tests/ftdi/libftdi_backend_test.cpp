@@ -66,7 +66,7 @@ TEST_F(LibftdiBackend, ListingWithoutAccessStillCountsEveryChannel) {
     EXPECT_EQ(devices[1].channel, 'B');
     EXPECT_EQ(devices[1].description, "");
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_TRUE(Contains(errors[0], "install the udev rule")) << errors[0];
+    EXPECT_TRUE(Contains(errors[0], "access denied: log in at the machine's seat")) << errors[0];
 }
 
 TEST_F(LibftdiBackend, IndexOneOpensChannelBAlone) {
@@ -165,7 +165,7 @@ TEST_F(LibftdiBackend, FailedOpenLeavesTheHandleNullAndSaysWhatToCheck) {
     } cases[] = {
         {1, "absent", "", "no FTDI device at index 1 (0 found)"},
         {2, "", "", "no FTDI device at index 2 (2 found)"},
-        {1, "", "open=denied", "install the udev rule"},
+        {1, "", "open=denied", "access denied: log in at the machine's seat"},
         {1, "", "claim=busy", "another program, or the kernel's serial driver ftdi_sio, holds it"},
         {1, "", "driver=stuck", "another program, or the kernel's serial driver ftdi_sio, holds it"},
     };

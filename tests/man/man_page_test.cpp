@@ -2,12 +2,16 @@
 // names every option --help mentions and each option of its commands,
 // describes each option --help describes, and no option --help lacks.
 
+#include "sim/board_settings.h"
 #include "support/file_text.h"
 #include "support/program_help.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <regex>
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -106,6 +110,102 @@ TEST(ManPage, DescribesOnlyOptionsHelpLists) {
         for (const std::string& option : described) {
             EXPECT_TRUE(help.count(option)) << program.name << " --help does not list " << option;
         }
+    }
+}
+
+// A simulated board key as a page lists it: "=" and the words it takes, as
+// "=ok|refuse|timeout" ("=" alone for a number or a text), or nothing for a
+// key that takes no value.
+using BoardKeys = std::map<std::string, std::string>;
+
+BoardKeys ParserKeys() {
+    BoardKeys keys;
+    for (const sim::BoardSettingKey& key : sim::BoardSettingKeys()) {
+        std::string words = key.takesValue ? "=" : "";
+        for (std::string_view word : key.words) words += (words.size() > 1 ? "|" : "") + std::string(word);
+        keys[std::string(key.name)] = words;
+    }
+    return keys;
+}
+
+// The tags of the list indented under --simulate, each key's tag read as
+// above: placeholders (BYTE, N) dropped, the words kept.
+BoardKeys PageKeys(const std::string& page) {
+    const std::size_t option = page.find("\n.SH OPTIONS\n");
+    const std::size_t start = page.find("\n.RS\n", page.find("\\-\\-simulate", option));
+    const std::size_t end = page.find("\n.RE\n", start);
+    if (option == std::string::npos || start == std::string::npos || end == std::string::npos) return {};
+    const std::string list = page.substr(start, end - start);
+    static const std::regex tag(R"(\n\.TP\n\.[A-Z]+ ([^\n]*))");
+    static const std::regex markup(R"(\\f[BIRP]|[" ])");
+    static const std::regex placeholder(R"(([=|])[A-Z]+\|?)");
+    BoardKeys keys;
+    for (std::sregex_iterator it(list.begin(), list.end(), tag), stop; it != stop; ++it) {
+        const std::string plain = std::regex_replace((*it)[1].str(), markup, "");
+        const std::size_t equals = plain.find('=');
+        keys[plain.substr(0, equals)] =
+            equals == std::string::npos ? "" : std::regex_replace(plain.substr(equals), placeholder, "$1");
+    }
+    return keys;
+}
+
+// The README's lines of a code block that begins with `start`, its
+// indentation taken off.
+std::vector<std::string> ReadmeBlock(const std::string& start) {
+    const std::string readme = testing_support::FileText(QUILLANE_SOURCE_DIR "/README.md");
+    std::vector<std::string> lines;
+    std::size_t at = readme.find("\n    " + start);
+    while (at != std::string::npos && readme.compare(at, 5, "\n    ") == 0) {
+        const std::size_t end = readme.find('\n', at + 1);
+        lines.push_back(readme.substr(at + 5, end - at - 5));
+        at = end;
+    }
+    return lines;
+}
+
+// The scripting examples of the README read the same in quillane-cli(1) as
+// groff sets it, character for character, so they survive copy and paste:
+// no hyphen for a minus, no curly quote, no line filled or broken.
+TEST(ManPage, SetsTheReadmesScriptingExamplesAsTyped) {
+    const std::string page =
+        testing_support::Output({QUILLANE_GROFF, "-man", "-Tutf8", "-P-cbou", QUILLANE_MAN_DIR "/quillane-cli.1"});
+    std::vector<std::string> lines;
+    std::istringstream stream(page);
+    for (std::string line; std::getline(stream, line);) lines.push_back(line);
+    const struct {
+        const char* name;
+        const char* start;
+    } examples[] = {
+        {"one board after another", "for serial in"},
+        {"boards in parallel", "for port in"},
+        {"jq", "quillane-cli --format=json board-id read-a0 read-temp | jq"},
+        {"gnuplot", "quillane-cli --format=csv --repeat=600"},
+    };
+    for (const auto& example : examples) {
+        SCOPED_TRACE(example.name);
+        const std::vector<std::string> block = ReadmeBlock(example.start);
+        ASSERT_FALSE(block.empty()) << "the README has no block starting " << example.start;
+        const auto first = std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
+            const std::size_t text = line.find_first_not_of(' ');
+            return text != std::string::npos && line.substr(text) == block[0];
+        });
+        ASSERT_NE(first, lines.end()) << "quillane-cli(1) lacks: " << block[0];
+        const std::string indent(first->size() - block[0].size(), ' ');
+        for (std::size_t i = 0; i < block.size(); ++i) {
+            ASSERT_LT(static_cast<std::size_t>(first - lines.begin()) + i, lines.size());
+            EXPECT_EQ(*(first + static_cast<std::ptrdiff_t>(i)), indent + block[i]) << example.name << ", line " << i;
+        }
+    }
+}
+
+// The keys each page lists under --simulate, and their words, are the
+// settings parser's own.
+TEST(ManPage, ListsTheSimulatedBoardKeysTheParserTakes) {
+    const BoardKeys parser = ParserKeys();
+    ASSERT_FALSE(parser.empty());
+    for (const Program& program : kPrograms) {
+        SCOPED_TRACE(program.name);
+        EXPECT_EQ(PageKeys(testing_support::FileText(program.manPage)), parser) << program.name << "(1)";
     }
 }
 

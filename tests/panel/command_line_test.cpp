@@ -238,7 +238,8 @@ private slots:
         const Run run = Quillane({QStringLiteral("--list-devices")}, environment);
         QCOMPARE(run.status, 1);
         QVERIFY2(run.out.contains(QStringLiteral("<- quillane opens this one")), qPrintable(run.out));
-        QVERIFY2(run.err.contains(QStringLiteral("install the udev rule")), qPrintable(run.err));
+        QVERIFY2(run.err.startsWith(QStringLiteral("quillane: ")), qPrintable(run.err));
+        QVERIFY2(run.err.contains(QStringLiteral("access denied: log in at the machine's seat")), qPrintable(run.err));
     }
 
     void listDevicesShowsTheSimulatedChip() {
