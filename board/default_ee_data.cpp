@@ -1,8 +1,5 @@
 #include "board/default_ee_data.h"
 
-#include "board/connection.h"
-#include "driver/device_selector.h"
-#include "board/operator_message.h"
 #include "eeprom/chip_eeprom.h"
 #include "eeprom/notice.h"
 #include "eeprom/pre_write_backup.h"
@@ -60,24 +57,16 @@ driver::EeRecord DefaultEeRecordFor(const eeprom::Image* current) {
     return record;
 }
 
-std::string UnnamedChipBackupName() {
-    driver::DriverBackend* backend = driver::InstalledBackend();
-    if (backend == nullptr) return "unknown-device";
-    const common::Result<driver::DeviceInfo> device = driver::Resolve(backend->ListDevices(), ChosenDevice());
-    if (!device || device->portPath.empty()) return "unknown-device";
-    return "usb-" + device->portPath;
-}
-
 // The button writes whatever happens before; only the notice tells when no
 // backup could be made.
-void WriteDefaultEeData() {
-    const common::Result<eeprom::Image> current = eeprom::ReadChipImage(deviceHandle);
+void WriteDefaultEeData(Link& link) {
+    const common::Result<eeprom::Image> current = eeprom::ReadChipImage(link.deviceHandle);
     const common::Status backup =
-        current ? eeprom::BackUpImage(*current, UnnamedChipBackupName) : common::Failure(current.error());
+        current ? eeprom::BackUpImage(*current, [&link] { return link.BackupName(); }) : common::Failure(current.error());
     if (!backup) eeprom::Notice(backup.error() + "; no backup was made before writing the EEPROM");
     const driver::EeRecord record = DefaultEeRecordFor(current ? &*current : nullptr);
     const FT_PROGRAM_DATA data = record.Data();
-    if (FT_EE_Program(deviceHandle, &data) != FT_OK) ShowMessage("Error: Could not write the EEPROM");
+    if (FT_EE_Program(link.deviceHandle, &data) != FT_OK) link.Show("Error: Could not write the EEPROM");
 }
 
 }  // namespace board

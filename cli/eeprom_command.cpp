@@ -51,18 +51,16 @@ CLI::App* AddEepromCommand(CLI::App& app, EepromOptions& options) {
     return eeprom;
 }
 
-int RunEepromOnOpenBoard(const EepromOptions& options, records::Format format, const std::string& deviceName) {
+int RunEepromOnOpenBoard(const EepromOptions& options, records::Format format, board::Link& link) {
     for (const Subcommand& subcommand : kSubcommands) {
-        if (options.action == subcommand.name) return subcommand.run(options, format, deviceName);
+        if (options.action == subcommand.name) return subcommand.run(options, format, link);
     }
     return kUsage;  // CLI11 requires one subcommand, so this is not reached
 }
 
 int RunEeprom(const EepromOptions& options, const DeviceOptions& device, records::Format format) {
     if (options.action == "show" && !options.file.empty()) return ShowFile(options.file, format);
-    return WithOpenBoard(device, [&](const std::string& deviceName) {
-        return RunEepromOnOpenBoard(options, format, deviceName);
-    });
+    return WithOpenBoard(device, [&](board::Link& link) { return RunEepromOnOpenBoard(options, format, link); });
 }
 
 }  // namespace cli

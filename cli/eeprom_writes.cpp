@@ -1,7 +1,6 @@
 // eeprom write-default and restore: each backs the chip's image up first
 // (unless --no-backup), writes, and reads the EEPROM back to verify.
 
-#include "board/connection.h"
 #include "board/default_ee_data.h"
 #include "cli/eeprom_actions.h"
 #include "cli/eeprom_reports.h"
@@ -31,23 +30,23 @@ void PrintPlannedChanges(const eeprom::Image& current, const driver::EeRecord& p
 }
 
 // The chip's image read back after a write: `planned` field for field.
-int VerifyRecord(const driver::EeRecord& planned, const std::string& deviceName) {
-    const std::optional<eeprom::Image> back = ReadImageOrSay();
+int VerifyRecord(const board::Link& link, const driver::EeRecord& planned) {
+    const std::optional<eeprom::Image> back = ReadImageOrSay(link);
     if (!back) return kSomeFailed;
     const common::Result<driver::EeRecord> record = eeprom::DecodeImage(*back);
     if (!record || !eeprom::DiffRecords(*record, planned).empty()) {
-        PrintError("the EEPROM of " + deviceName +
+        PrintError("the EEPROM of " + link.Name() +
                    " does not read back as written; restore the backup with quillane-cli eeprom restore FILE");
         return kSomeFailed;
     }
-    eeprom::Notice("the default record was written to " + deviceName + " and reads back as written");
+    eeprom::Notice("the default record was written to " + link.Name() + " and reads back as written");
     return kAllSucceeded;
 }
 
 }  // namespace
 
-int WriteDefault(const EepromOptions& options, records::Format format, const std::string& deviceName) {
-    const std::optional<eeprom::Image> current = ReadImageOrSay();
+int WriteDefault(const EepromOptions& options, records::Format format, board::Link& link) {
+    const std::optional<eeprom::Image> current = ReadImageOrSay(link);
     if (!current && options.dryRun) return kSomeFailed;
     if (!current && !options.noBackup) {
         PrintError("no backup can be made, so nothing was written (--no-backup writes without one)");
@@ -65,21 +64,21 @@ int WriteDefault(const EepromOptions& options, records::Format format, const std
         eeprom::Notice("dry run: nothing was written");
         return kAllSucceeded;
     }
-    if (current && !BackUpOrSay(*current, options.noBackup)) return kSomeFailed;
+    if (current && !BackUpOrSay(link, *current, options.noBackup)) return kSomeFailed;
     const FT_PROGRAM_DATA data = record.Data();
-    if (FT_EE_Program(board::deviceHandle, &data) != FT_OK) {
+    if (FT_EE_Program(link.deviceHandle, &data) != FT_OK) {
         PrintError("the chip refused the EEPROM write; check that it is the board's 0403:6010 part and its EEPROM is "
                    "fitted");
         return kSomeFailed;
     }
-    return VerifyRecord(*planned, deviceName);
+    return VerifyRecord(link, *planned);
 }
 
-int RestoreImage(const EepromOptions& options, records::Format, const std::string& deviceName) {
+int RestoreImage(const EepromOptions& options, records::Format, board::Link& link) {
     const std::optional<eeprom::Image> loaded = LoadImageOrSay(options.file);
     if (!loaded) return kSomeFailed;
     const eeprom::Image& file = *loaded;
-    const std::optional<eeprom::Image> current = ReadImageOrSay();
+    const std::optional<eeprom::Image> current = ReadImageOrSay(link);
     if (!current) {
         PrintError("the file cannot be checked against the chip, so nothing was written");
         return kSomeFailed;
@@ -88,17 +87,17 @@ int RestoreImage(const EepromOptions& options, records::Format, const std::strin
         PrintError(options.file + ": " + fits.error() + "; nothing was written");
         return kSomeFailed;
     }
-    if (!BackUpOrSay(*current, options.noBackup)) return kSomeFailed;
-    if (const common::Status written = eeprom::WriteChipImage(board::deviceHandle, file); !written) {
+    if (!BackUpOrSay(link, *current, options.noBackup)) return kSomeFailed;
+    if (const common::Status written = eeprom::WriteChipImage(link.deviceHandle, file); !written) {
         PrintError(written.error());
         return kSomeFailed;
     }
-    const std::optional<eeprom::Image> back = ReadImageOrSay();
+    const std::optional<eeprom::Image> back = ReadImageOrSay(link);
     if (!back || *back != file) {
-        PrintError("the EEPROM of " + deviceName + " does not read back as " + options.file);
+        PrintError("the EEPROM of " + link.Name() + " does not read back as " + options.file);
         return kSomeFailed;
     }
-    eeprom::Notice(options.file + " was written to " + deviceName + " and reads back byte for byte");
+    eeprom::Notice(options.file + " was written to " + link.Name() + " and reads back byte for byte");
     return kAllSucceeded;
 }
 

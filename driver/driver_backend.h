@@ -36,9 +36,10 @@ public:
     virtual std::vector<DeviceInfo> ListDevices() = 0;
 
     virtual FT_STATUS Open(int deviceIndex, FT_HANDLE* handle) = 0;
-    // Opens the one device of the list the selector names: resolved against
-    // the backend's own device list, then opened by its index.
-    virtual FT_STATUS OpenBy(const DeviceSelector& selector, FT_HANDLE* handle);
+    // Opens the one device of the list the selector names, and says which
+    // it was in `opened`: by default resolved against the backend's own
+    // device list, then opened by its index.
+    virtual FT_STATUS OpenBy(const DeviceSelector& selector, FT_HANDLE* handle, DeviceInfo& opened);
     virtual FT_STATUS SetTimeouts(FT_HANDLE handle, DWORD readMs, DWORD writeMs) = 0;
     virtual FT_STATUS Purge(FT_HANDLE handle, DWORD mask) = 0;
     virtual FT_STATUS GetQueueStatus(FT_HANDLE handle, DWORD* bytesWaiting) = 0;

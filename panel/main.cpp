@@ -1,7 +1,6 @@
 // quillane: the board test panel. Reads its own options, installs the real
 // driver backend or the simulated board, and runs the application object.
 
-#include "board/connection.h"
 #include "driver/traced_backend.h"
 #include "ftdi/real_backend.h"
 #include "panel/command_line.h"
@@ -42,23 +41,14 @@ std::unique_ptr<driver::DriverBackend> Backend(const panel::CommandLine& command
 
 common::Result<std::unique_ptr<driver::DriverBackend>> TracedIfAsked(const panel::CommandLine& commandLine) {
     if (commandLine.trace.empty()) return Backend(commandLine);
-    driver::LabelTrace("open");
     return driver::TraceTo(commandLine.trace, Backend(commandLine));
 }
 
-int ListDevices() {
+int ListDevices(const driver::DeviceSelector& chosen) {
     const std::vector<driver::DeviceInfo> devices = driver::InstalledBackend()->ListDevices();
-    std::fputs(records::FormatDeviceList(devices, board::ChosenDevice(), "quillane").c_str(), stdout);
+    std::fputs(records::FormatDeviceList(devices, chosen, "quillane").c_str(), stdout);
     // The backend said why, chip by chip, as it failed to read them.
     return records::AnyUnreadable(devices) ? kUnreadableDevices : 0;
-}
-
-// Rows name the device as resolved; one that resolves to nothing keeps the
-// selector's own text, and the panel says it could not open it.
-std::string DeviceName(const driver::DeviceSelector& selector) {
-    const common::Result<driver::DeviceInfo> device =
-        driver::Resolve(driver::InstalledBackend()->ListDevices(), selector);
-    return device ? driver::DeviceName(*device) : driver::SelectorText(selector);
 }
 
 }  // namespace
@@ -95,11 +85,11 @@ int main(int argc, char** argv) {
         return kNoDisplay;
     }
     const driver::BackendGuard installed = driver::backendHook.Install(std::move(*backend));
-    const auto chosen = board::ChooseDevice(commandLine.device);
-    if (commandLine.action == panel::Action::ListDevices) return ListDevices();
+    if (commandLine.action == panel::Action::ListDevices) return ListDevices(commandLine.device);
 
     std::shared_ptr<records::PressLog> presses;
-    if (log) presses = std::make_shared<records::PressLog>(records::PressLog{std::move(*log), DeviceName(commandLine.device)});
+    if (log) presses = std::make_shared<records::PressLog>(records::PressLog{std::move(*log)});
     const auto logged = records::pressLogHook.Install(presses);
+    theApp.OpenOn(commandLine.device);
     return theApp.Run(argc, argv);
 }

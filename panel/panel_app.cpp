@@ -17,7 +17,7 @@ bool CPanelApp::InitInstance() {
     EnableControlContainer();
     Enable3dControls();
 
-    CMainPanel panel;
+    CMainPanel panel(device_);
     SetMainWindow(&panel);
     panel.DoModal();
     SetMainWindow(nullptr);

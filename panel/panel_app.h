@@ -3,6 +3,7 @@
 // and ends the program when it closes. It hosts the operator message for the
 // board link.
 
+#include "board/link.h"
 #include "board/operator_message.h"
 #include "dialog/application.h"
 
@@ -11,11 +12,14 @@ namespace panel {
 class CPanelApp : public dialog::Application {
 public:
     CPanelApp();
+    // What the main panel opens: driver device 1 unless the program chose another.
+    void OpenOn(driver::DeviceSelector device) { device_ = std::move(device); }
 
     // Runs the panel modally; always false, so the program ends with it.
     bool InitInstance() override;
 
 private:
+    driver::DeviceSelector device_ = driver::AtIndex(board::kBoardDeviceIndex);
     common::ScopedHook<board::MessageSink> messageSink_;
 };
 

@@ -16,22 +16,22 @@
 
 namespace records {
 
+// Rows name the device as the link does ("FTEMU001:B").
 struct PressLog {
     RecordLog file;
-    std::string device;  // as the rows name it: "FTEMU001:B"
 };
 
 // Null: presses are not logged.
 extern common::Hook<std::shared_ptr<PressLog>> pressLogHook;
 
-// Runs `run` as the operation named `operation`, logging its row.
-void RunLogged(std::string_view operation, const std::function<Outcome()>& run);
+// Runs `run` on `link` as the operation named `operation`, logging its row.
+void RunLogged(std::string_view operation, board::Link& link, const std::function<Outcome(board::Link&)>& run);
 
 template <typename Result>
-Result Logged(std::string_view operation, Result (*run)()) {
+Result Logged(std::string_view operation, board::Link& link, Result (*run)(board::Link&)) {
     Result result{};
-    RunLogged(operation, [&] {
-        result = run();
+    RunLogged(operation, link, [&](board::Link& on) {
+        result = run(on);
         return OutcomeOf(result);
     });
     return result;
@@ -39,9 +39,9 @@ Result Logged(std::string_view operation, Result (*run)()) {
 
 // An operation with no result (the EEPROM write): its row tells a failure by
 // the message it showed.
-inline void Logged(std::string_view operation, void (*run)()) {
-    RunLogged(operation, [&] {
-        run();
+inline void Logged(std::string_view operation, board::Link& link, void (*run)(board::Link&)) {
+    RunLogged(operation, link, [&](board::Link& on) {
+        run(on);
         return Outcome{true, {}};
     });
 }

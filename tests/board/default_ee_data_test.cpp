@@ -21,7 +21,7 @@ TEST_F(DefaultEeData, ProgramsTheDualFifoRecord) {
     // A chip without a serial number gets the record's empty one.
     Connect();
     Sim().SetEeprom(FactoryImage(""));
-    board::WriteDefaultEeData();
+    board::WriteDefaultEeData(link);
     EXPECT_TRUE(messages.empty());
     ASSERT_TRUE(Sim().LastProgrammed().has_value());
     const driver::EeRecord& e = *Sim().LastProgrammed();
@@ -70,7 +70,7 @@ TEST_F(DefaultEeData, RefusedWriteIsShownAndNothingIsProgrammed) {
     for (const auto& c : cases) {
         messages.clear();
         Connect(c.settings);
-        board::WriteDefaultEeData();
+        board::WriteDefaultEeData(link);
         EXPECT_EQ(messages, c.messages) << c.settings;
         EXPECT_FALSE(Sim().LastProgrammed().has_value()) << c.settings;
     }
@@ -100,7 +100,7 @@ TEST_F(DefaultEeData, KeepsTheChipsSerialNumberAndBacksUpFirst) {
             probe.beforeEepromWrite = [&] { backupsAtWrite = home.Backups(); };
         });
         Sim().SetEeprom(row.chip);
-        board::WriteDefaultEeData();
+        board::WriteDefaultEeData(link);
 
         // The panel's button writes whatever happened before.
         EXPECT_TRUE(messages.empty());
@@ -127,7 +127,7 @@ TEST_F(DefaultEeData, KeepsTheChipsSerialNumberAndBacksUpFirst) {
 
 TEST_F(DefaultEeData, EveryWriteLeavesItsOwnBackup) {
     Connect();
-    for (int press = 0; press < 3; ++press) board::WriteDefaultEeData();
+    for (int press = 0; press < 3; ++press) board::WriteDefaultEeData(link);
     EXPECT_EQ(stateHome.Backups().size(), 3u);
     EXPECT_EQ(notices.lines.size(), 3u);
 }

@@ -37,10 +37,13 @@ protected:
         probe_ = probe;
     }
 
-    void Install(std::unique_ptr<driver::DriverBackend> backend) {
+    // Opens `selector` on the link, driver device 1 unless a test names another.
+    void Install(std::unique_ptr<driver::DriverBackend> backend,
+                 driver::DeviceSelector selector = driver::AtIndex(board::kBoardDeviceIndex)) {
         probe_ = nullptr;
         UseBackend(std::move(backend));
-        board::OpenConnection();
+        link = board::Link(std::move(selector));
+        board::OpenConnection(link);
     }
 
     // Replaces the backend without opening the connection.
@@ -49,12 +52,16 @@ protected:
         backend_.emplace(driver::backendHook.Install(std::move(backend)));
     }
     // What the end of the program does: the backend closes what it opened.
-    void DropBackend() { backend_.reset(); }
+    void DropBackend() {
+        link = board::Link();
+        backend_.reset();
+    }
 
     ProbedBackend& Probe() { return *probe_; }
     sim::SimulatedBackend& Sim() { return probe_->Sim(); }
     const std::vector<std::uint8_t>& Wire() { return Sim().Board().ReceivedLog(); }
 
+    board::Link link;
     FakeClock clock;
     ScopedStateHome stateHome;
     ScopedNotices notices;
