@@ -4,7 +4,7 @@
 
 #include "board/board_operations.h"
 #include "support/emulated_chip_fixture.h"
-#include "usb_call_counts.h"
+#include "support/usb_call_counts.h"
 
 #include <string>
 #include <vector>

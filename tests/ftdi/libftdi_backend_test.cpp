@@ -1,7 +1,7 @@
 #include "board/board_operations.h"
 #include "support/emulated_chip_fixture.h"
 #include "support/emulated_chip_types.h"
-#include "usb_call_counts.h"
+#include "support/usb_call_counts.h"
 
 #include <ftdi.h>
 
