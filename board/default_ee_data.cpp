@@ -1,5 +1,6 @@
 #include "board/default_ee_data.h"
 
+#include "board/operator_message.h"
 #include "eeprom/chip_eeprom.h"
 #include "eeprom/notice.h"
 #include "eeprom/pre_write_backup.h"
@@ -57,16 +58,34 @@ driver::EeRecord DefaultEeRecordFor(const eeprom::Image* current) {
     return record;
 }
 
-// The button writes whatever happens before; only the notice tells when no
-// backup could be made.
-void WriteDefaultEeData(Link& link) {
+namespace {
+
+// Whether to write on `link` although no backup could be made, for `reason`.
+bool WriteWithoutBackup(const Link& link, const std::string& reason) {
+    const std::string lead = "No backup of the EEPROM could be made: " + reason;
+    if (const std::optional<bool> answer = AskOperator(lead + ". Write the default data anyway?")) return *answer;
+    link.Show(lead + "; nothing was written (--no-backup writes without one)");
+    return false;
+}
+
+}  // namespace
+
+constinit common::Hook<bool> skipEeBackupHook;
+
+bool WriteDefaultEeData(Link& link) {
     const common::Result<eeprom::Image> current = eeprom::ReadChipImage(link.deviceHandle);
-    const common::Status backup =
-        current ? eeprom::BackUpImage(*current, [&link] { return link.BackupName(); }) : common::Failure(current.error());
-    if (!backup) eeprom::Notice(backup.error() + "; no backup was made before writing the EEPROM");
+    // With no device open the write fails with its own message; there is
+    // nothing to back up and nothing to ask.
+    if (!skipEeBackupHook.Get() && link.deviceHandle != nullptr) {
+        const common::Status backup = current ? eeprom::BackUpImage(*current, link.Device())
+                                              : common::Failure(current.error());
+        if (!backup && !WriteWithoutBackup(link, backup.error())) return false;
+    }
     const driver::EeRecord record = DefaultEeRecordFor(current ? &*current : nullptr);
     const FT_PROGRAM_DATA data = record.Data();
-    if (FT_EE_Program(link.deviceHandle, &data) != FT_OK) link.Show("Error: Could not write the EEPROM");
+    if (FT_EE_Program(link.deviceHandle, &data) == FT_OK) return true;
+    link.Show("Error: Could not write the EEPROM");
+    return false;
 }
 
 }  // namespace board

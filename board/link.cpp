@@ -6,14 +6,7 @@ namespace board {
 
 Link::Link(driver::DeviceSelector selector) : selector_(std::move(selector)) {}
 
-std::string Link::Name() const {
-    return deviceHandle != nullptr ? driver::DeviceName(device_) : driver::SelectorText(selector_);
-}
-
-std::string Link::BackupName() const {
-    if (deviceHandle == nullptr || device_.portPath.empty()) return "unknown-device";
-    return "usb-" + device_.portPath;
-}
+std::string Link::Name() const { return device_ ? driver::DeviceName(*device_) : driver::SelectorText(selector_); }
 
 void Link::Label(std::string_view operation) {
     operation_ = std::string(operation);
@@ -30,7 +23,7 @@ void Link::Show(std::string_view text) const {
 
 void Link::Opened(FT_HANDLE handle, driver::DeviceInfo device) {
     deviceHandle = handle;
-    device_ = std::move(device);
+    if (handle != nullptr) device_ = std::move(device);
 }
 
 }  // namespace board

@@ -12,6 +12,7 @@
 #include "driver/ft_driver.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,15 +36,12 @@ public:
     FT_HANDLE deviceHandle = nullptr;
 
     const driver::DeviceSelector& Selector() const { return selector_; }
-    // The device the selector resolved to; meaningful once open.
-    const driver::DeviceInfo& Device() const { return device_; }
+    // The device the selector resolved to, as the driver lists it; empty
+    // until open.
+    const std::optional<driver::DeviceInfo>& Device() const { return device_; }
     // How records name it: as resolved ("FTEMU001:B"), or the selector's own
     // text when it did not open.
     std::string Name() const;
-    // "usb-1-2.3" for a chip whose image carries no serial number, so its
-    // EEPROM backup still says which board it was; "unknown-device" when the
-    // link knows no port.
-    std::string BackupName() const;
 
     // The bytes the last ReadReply got, however few; empty after Forget.
     const std::vector<std::uint8_t>& LastReply() const { return reply_; }
@@ -65,7 +63,7 @@ public:
 
 private:
     driver::DeviceSelector selector_;
-    driver::DeviceInfo device_;
+    std::optional<driver::DeviceInfo> device_;
     std::vector<std::uint8_t> reply_;
     std::string operation_ = "open";
     MessageSink messages_;

@@ -4,7 +4,9 @@
 #include <string>
 
 namespace board {
+
 constinit common::Hook<MessageSink> messageSinkHook;
+constinit common::Hook<QuestionSink> questionSinkHook;
 
 void ShowMessage(std::string_view text) {
     if (const MessageSink& sink = messageSinkHook.Get()) {
@@ -12,6 +14,12 @@ void ShowMessage(std::string_view text) {
         return;
     }
     std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
+}
+
+std::optional<bool> AskOperator(std::string_view question) {
+    const QuestionSink& sink = questionSinkHook.Get();
+    if (!sink) return std::nullopt;
+    return sink(question);
 }
 
 }  // namespace board

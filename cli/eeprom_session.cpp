@@ -3,7 +3,6 @@
 #include "cli/error_line.h"
 #include "cli/exit_status.h"
 #include "eeprom/chip_eeprom.h"
-#include "eeprom/image_file.h"
 #include "eeprom/pre_write_backup.h"
 
 namespace cli {
@@ -26,16 +25,9 @@ std::optional<eeprom::Image> ReadImageOrSay(const board::Link& link) {
     return std::nullopt;
 }
 
-std::optional<eeprom::Image> LoadImageOrSay(const std::string& file) {
-    common::Result<eeprom::Image> image = eeprom::LoadImageFile(file);
-    if (image) return std::move(*image);
-    PrintError(image.error());
-    return std::nullopt;
-}
-
 bool BackUpOrSay(const board::Link& link, const eeprom::Image& image, bool skip) {
     if (skip) return true;
-    const common::Status backup = eeprom::BackUpImage(image, [&link] { return link.BackupName(); });
+    const common::Status backup = eeprom::BackUpImage(image, link.Device());
     if (backup) return true;
     PrintError(backup.error() + "; nothing was written (--no-backup writes without a backup)");
     return false;

@@ -12,15 +12,12 @@
 
 namespace cli {
 
-// Runs `work` on the board's link once it is open; a bad option is kUsage
-// and a device that does not open kNoDevice, each with its line.
+// Runs `work` with the device's name once the board is open; a bad option
+// is kUsage and a device that does not open kNoDevice, each with its line.
 int WithOpenBoard(const DeviceOptions& device, const std::function<int(board::Link& link)>& work);
 
 // The open chip's image, or nothing once its error line is printed.
 std::optional<eeprom::Image> ReadImageOrSay(const board::Link& link);
-
-// A saved image, or nothing once its error line is printed.
-std::optional<eeprom::Image> LoadImageOrSay(const std::string& file);
 
 // Backs `image` of the link's chip up unless `skip`; false once the line
 // saying why not is printed.

@@ -7,11 +7,15 @@
 #include "cli/eeprom_session.h"
 #include "cli/error_line.h"
 #include "cli/exit_status.h"
+#include "driver/printable_text.h"
 #include "eeprom/chip_eeprom.h"
 #include "eeprom/notice.h"
+#include "eeprom/pre_write_backup.h"
 #include "eeprom/restore_checks.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 namespace cli {
 namespace {
@@ -43,11 +47,46 @@ int VerifyRecord(const board::Link& link, const driver::EeRecord& planned) {
     return kAllSucceeded;
 }
 
+// An erased EEPROM reads as all ones.
+bool Blank(const eeprom::Image& image) {
+    return std::all_of(image.begin(), image.end(), [](std::uint8_t byte) { return byte == 0xFF; });
+}
+
+// A file name as a shell takes it back.
+std::string ShellWord(const std::string& text) {
+    if (text.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_./:=+,") ==
+        std::string::npos)
+        return text;
+    std::string quoted = "'";
+    for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// A damaged image (an interrupted write, say) holds no serial number to
+// keep: the chip's newest backup brings it back, so say which and how.
+void SayDamaged(const board::Link& link, const std::string& reason) {
+    const std::optional<std::filesystem::path> backup = eeprom::NewestBackupOf(link.Device());
+    const std::string restore =
+        backup ? "restore its newest backup with: quillane-cli eeprom restore " + ShellWord(backup->string()) +
+                     " --device=" + ShellWord(link.Name())
+               : "no backup of this chip was found; restore a saved image with quillane-cli eeprom restore FILE";
+    PrintError("the EEPROM of " + driver::PrintableText(link.Name()) + " holds a damaged image (" + reason +
+               "), as an interrupted write leaves it: nothing was written; " + restore +
+               " (--force writes the default record anyway)");
+}
+
 }  // namespace
 
-int WriteDefault(const EepromOptions& options, records::Format format, board::Link& link) {
+int WriteDefault(const EepromOptions& options, const FileImage&, records::Format format,
+                 board::Link& link) {
     const std::optional<eeprom::Image> current = ReadImageOrSay(link);
     if (!current && options.dryRun) return kSomeFailed;
+    if (current && !options.dryRun && !options.force && !Blank(*current)) {
+        if (const common::Result<driver::EeRecord> valid = eeprom::DecodeImage(*current); !valid) {
+            SayDamaged(link, valid.error());
+            return kSomeFailed;
+        }
+    }
     if (!current && !options.noBackup) {
         PrintError("no backup can be made, so nothing was written (--no-backup writes without one)");
         return kSomeFailed;
@@ -74,16 +113,17 @@ int WriteDefault(const EepromOptions& options, records::Format format, board::Li
     return VerifyRecord(link, *planned);
 }
 
-int RestoreImage(const EepromOptions& options, records::Format, board::Link& link) {
-    const std::optional<eeprom::Image> loaded = LoadImageOrSay(options.file);
-    if (!loaded) return kSomeFailed;
+int RestoreImage(const EepromOptions& options, const FileImage& loaded, records::Format,
+                 board::Link& link) {
+    if (!loaded) return kUsage;  // CLI11 requires its FILE, so this is not reached
     const eeprom::Image& file = *loaded;
     const std::optional<eeprom::Image> current = ReadImageOrSay(link);
-    if (!current) {
+    const std::optional<driver::DeviceInfo> device = link.Device();
+    if (!current || !device) {
         PrintError("the file cannot be checked against the chip, so nothing was written");
         return kSomeFailed;
     }
-    if (const common::Status fits = eeprom::CheckRestorable(file, *current); !fits) {
+    if (const common::Status fits = eeprom::CheckRestorable(file, *current, device->release); !fits) {
         PrintError(options.file + ": " + fits.error() + "; nothing was written");
         return kSomeFailed;
     }

@@ -18,6 +18,7 @@ QWidget* Owner() {
 }  // namespace
 
 constinit common::Hook<MessageBoxHandler> messageBoxHook;
+constinit common::Hook<QuestionBoxHandler> questionBoxHook;
 
 void ShowMessageBox(const QString& text) {
     if (const MessageBoxHandler& handler = messageBoxHook.Get()) {
@@ -26,6 +27,14 @@ void ShowMessageBox(const QString& text) {
     }
     QMessageBox box(QMessageBox::Warning, ApplicationTitle(), text, QMessageBox::Ok, Owner());
     box.exec();
+}
+
+bool AskYesNo(const QString& text) {
+    if (const QuestionBoxHandler& handler = questionBoxHook.Get()) return handler(text);
+    QMessageBox box(QMessageBox::Warning, ApplicationTitle(), text, QMessageBox::Yes | QMessageBox::No, Owner());
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
 }
 
 }  // namespace dialog

@@ -88,7 +88,7 @@ void DeviceList::AddChip(libusb_device* device) {
     const int channels = CountChannels(device);
     for (int channel = 0; channel < channels; ++channel) {
         channels_.push_back({device, channel, ChipName(descriptor.bcdDevice), libusb_get_bus_number(device),
-                             libusb_get_device_address(device), PortPath(device)});
+                             libusb_get_device_address(device), PortPath(device), descriptor.bcdDevice});
     }
 }
 
@@ -103,6 +103,7 @@ driver::DeviceInfo ChannelInfo(const ChannelSlot& slot, int index) {
     device.chip = slot.chip;
     device.channel = static_cast<char>('A' + slot.channel);
     device.portPath = slot.portPath;
+    device.release = slot.release;
     return device;
 }
 

@@ -29,6 +29,7 @@ constexpr std::array<QtOption, 22> kQtOptions{{
 }};
 
 constexpr std::string_view kSimulate = "--simulate";
+constexpr std::string_view kTrend = "--trend";
 constexpr std::string_view kEndOfOptions = "--";
 
 const QtOption* FindQtOption(std::string_view argument) {
@@ -58,6 +59,8 @@ struct Options {
     std::optional<std::string> device;
     std::optional<std::string> log;
     std::optional<std::string> trace;
+    std::optional<std::string> trend;
+    std::optional<std::string> interval;
 };
 
 // Our options that take a value, as --name=VALUE or --name VALUE.
@@ -66,10 +69,11 @@ struct ValuedOption {
     std::optional<std::string> Options::*value;
 };
 
-constexpr std::array<ValuedOption, 3> kValuedOptions{{
+constexpr std::array<ValuedOption, 4> kValuedOptions{{
     {"--device", &Options::device},
     {"--log", &Options::log},
     {"--trace", &Options::trace},
+    {"--interval", &Options::interval},
 }};
 
 const ValuedOption* FindValuedOption(std::string_view argument) {
@@ -98,15 +102,24 @@ common::Status TakeValuedOption(const ValuedOption& option, const std::vector<st
     return common::Success();
 }
 
+// An option whose value is optional (--simulate, --trend): only inline.
+bool TakeOptionalValue(std::string_view argument, std::string_view name, std::optional<std::string>& value,
+                       common::Status& taken) {
+    if (argument != name && argument.substr(0, name.size() + 1) != std::string(name) + "=") return false;
+    if (value) taken = common::Failure(std::string(name) + " given twice");
+    else value = std::string(argument.substr(std::min(argument.size(), name.size() + 1)));
+    return true;
+}
+
 // Fails when `argument` is not one of ours.
 common::Status TakeOwnOption(std::string_view argument, Options& options) {
+    common::Status taken = common::Success();
     if (argument == "--help" || argument == "-h") options.help = true;
     else if (argument == "--version") options.version = true;
     else if (argument == "--list-devices") options.listDevices = true;
-    else if (argument == kSimulate || argument.substr(0, kSimulate.size() + 1) == "--simulate=") {
-        if (options.simulate) return common::Failure("--simulate given twice");
-        options.simulate = std::string(argument.substr(std::min(argument.size(), kSimulate.size() + 1)));
-    } else if (argument.substr(0, 1) == "-") {
+    else if (TakeOptionalValue(argument, kSimulate, options.simulate, taken)) return taken;
+    else if (TakeOptionalValue(argument, kTrend, options.trend, taken)) return taken;
+    else if (argument.substr(0, 1) == "-") {
         return common::Failure("unknown option '" + std::string(argument) + "' (see --help)");
     } else {
         return common::Failure("unexpected argument '" + std::string(argument) +
@@ -115,11 +128,27 @@ common::Status TakeOwnOption(std::string_view argument, Options& options) {
     return common::Success();
 }
 
+common::Status TrendOf(const Options& options, CommandLine& result) {
+    trend::TrendOptions trend;
+    if (!options.trend->empty()) {
+        common::Result<std::vector<std::string>> operations = trend::ParseOperations(*options.trend);
+        if (!operations) return common::Failure(operations.error());
+        trend.operations = std::move(*operations);
+    }
+    if (options.interval) {
+        const common::Result<std::chrono::milliseconds> interval = trend::ParseInterval(*options.interval);
+        if (!interval) return common::Failure(interval.error());
+        trend.interval = *interval;
+    }
+    result.trend = std::move(trend);
+    return common::Success();
+}
+
 }  // namespace
 
 const char* const kUsage =
     "Usage: quillane [--device=SEL] [--simulate[=SPEC]] [--log=FILE] [--trace=FILE]\n"
-    "                [Qt options]\n"
+    "                [--trend[=OPERATIONS] [--interval=SECONDS]] [Qt options]\n"
     "       quillane --list-devices [--device=SEL] [--simulate[=SPEC]]\n"
     "       quillane --help | --version\n"
     "\n"
@@ -136,6 +165,13 @@ const char* const kUsage =
     "                     --simulate=temp=0xFC90,ad=1023 or --simulate=ack=none\n"
     "  --log=FILE         append one CSV row per button press to FILE\n"
     "  --trace=FILE       write every driver call to FILE (- : standard error)\n"
+    "  --trend[=OPERATIONS]  open the Trend window beside the panel: a chart\n"
+    "                     per operation, sampled between presses; OPERATIONS\n"
+    "                     is a comma list of read-temp, read-ad5, read-a0 and\n"
+    "                     convert-a0 (default read-temp,read-ad5); with --log\n"
+    "                     it starts with the log's readings of the device\n"
+    "  --interval=SECONDS  seconds between the trend's samples (default 1,\n"
+    "                     at least 0.1)\n"
     "  --list-devices     list the devices the driver sees, mark the one\n"
     "                     quillane opens, and exit\n"
     "  -h, --help         show this help and exit\n"
@@ -189,6 +225,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         const common::Result<sim::BoardSettings> spec = sim::ParseBoardSettings(*options.simulate);
         if (!spec) return Refuse(spec.error());
         result.simulatedBoard = *spec;
+    }
+    if (options.interval && !options.trend) return Refuse("--interval goes with --trend");
+    if (options.trend) {
+        const common::Status trend = TrendOf(options, result);
+        if (!trend) return Refuse(trend.error());
     }
     if (options.help) result.action = Action::Help;
     else if (options.version) result.action = Action::Version;

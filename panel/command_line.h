@@ -4,6 +4,7 @@
 
 #include "driver/device_selector.h"
 #include "sim/board_settings.h"
+#include "trend/trend_options.h"
 
 #include <optional>
 #include <string>
@@ -19,6 +20,7 @@ struct CommandLine {
     driver::DeviceSelector device = driver::AtIndex(1);
     std::string log;                                   // empty: no log
     std::string trace;                                 // empty: no trace; "-": standard error
+    std::optional<trend::TrendOptions> trend;          // empty: no trend window
     bool platformGiven = false;                        // -platform, for Qt
     std::string fault;                                 // for Action::Refuse
 };

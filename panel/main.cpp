@@ -9,6 +9,7 @@
 #include "records/press_log.h"
 #include "res/version_record.h"
 #include "sim/simulated_backend.h"
+#include "trend/trend_window.h"
 
 #include <cstdio>
 #include <memory>
@@ -51,6 +52,15 @@ int ListDevices(const driver::DeviceSelector& chosen) {
     return records::AnyUnreadable(devices) ? kUnreadableDevices : 0;
 }
 
+// The trend window's title and series name the device as resolved, before
+// the panel opens it; one that resolves to nothing keeps the selector's own
+// text, as the link names it then.
+std::string DeviceName(const driver::DeviceSelector& selector) {
+    const common::Result<driver::DeviceInfo> device =
+        driver::Resolve(driver::InstalledBackend()->ListDevices(), selector);
+    return device ? driver::DeviceName(*device) : driver::SelectorText(selector);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -91,5 +101,8 @@ int main(int argc, char** argv) {
     if (log) presses = std::make_shared<records::PressLog>(records::PressLog{std::move(*log)});
     const auto logged = records::pressLogHook.Install(presses);
     theApp.OpenOn(commandLine.device);
+    if (commandLine.trend) {
+        theApp.OpenBeside(trend::TrendBeside(*commandLine.trend, DeviceName(commandLine.device), commandLine.log));
+    }
     return theApp.Run(argc, argv);
 }

@@ -19,6 +19,9 @@ public:
     // `device`: what the panel opens, driver device 1 unless the program chose another.
     explicit CMainPanel(driver::DeviceSelector device = driver::AtIndex(board::kBoardDeviceIndex));
 
+    // The panel's one link, for what works the board beside it (the trend).
+    board::Link& BoardLink() { return link; }
+
 protected:
     bool OnInitDialog() override;
     void OnSysCommand(unsigned id) override;

@@ -6,16 +6,6 @@
 #include <optional>
 
 namespace records {
-namespace {
-
-// The EEPROM write gives no result: the record's messages tell whether it
-// failed (see RecordRun).
-Outcome WriteDefaultEe(board::Link& link) {
-    board::WriteDefaultEeData(link);
-    return {true, {}};
-}
-
-}  // namespace
 
 Outcome OutcomeOf(bool ok) { return {ok, {}}; }
 
@@ -36,7 +26,7 @@ const std::vector<Operation>& Operations() {
         {"read-ad5", [](board::Link& link) { return OutcomeOf(board::ReadAdCh5(link)); }},
         {"convert-a0", [](board::Link& link) { return OutcomeOf(board::ConvertA0(link)); }},
         {"read-temp", [](board::Link& link) { return OutcomeOf(board::ReadTemp(link)); }},
-        {"write-default-ee", WriteDefaultEe},
+        {"write-default-ee", [](board::Link& link) { return OutcomeOf(board::WriteDefaultEeData(link)); }},
     };
     return operations;
 }

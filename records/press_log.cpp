@@ -4,22 +4,43 @@
 #include "records/recorded_run.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace records {
-constinit common::Hook<std::shared_ptr<PressLog>> pressLogHook;
+namespace {
 
-// The panel carries on after a failed write (the operator is at it), and
-// says so on standard error.
-void RunLogged(std::string_view operation, board::Link& link, const std::function<Outcome(board::Link&)>& run) {
+bool running = false;
+
+// Runs the operation, recording it when someone keeps the record. The panel
+// carries on after a failed write (the operator is at it), and says so on
+// standard error.
+void Run(std::string_view operation, board::Link& link, const std::function<Outcome(board::Link&)>& run) {
     const std::shared_ptr<PressLog> log = pressLogHook.Get();
-    common::Status written = common::Success();
-    if (log) {
-        written = log->file.Write(RecordRun(operation, link, run));
-    } else {
+    const std::shared_ptr<PressWatch> watch = pressWatchHook.Get();
+    if (!log && !watch) {
         link.Label(operation);
         run(link);
+        return;
     }
-    if (!written) std::fprintf(stderr, "quillane: %s\n", written.error().c_str());
+    const Record record = RecordRun(operation, link, run);
+    if (log) {
+        const common::Status written = log->file.Write(record);
+        if (!written) std::fprintf(stderr, "quillane: %s\n", written.error().c_str());
+    }
+    if (watch) watch->seen(record);
+}
+
+}  // namespace
+
+constinit common::Hook<std::shared_ptr<PressLog>> pressLogHook;
+constinit common::Hook<std::shared_ptr<PressWatch>> pressWatchHook;
+
+bool PressRunning() { return running; }
+
+void RunLogged(std::string_view operation, board::Link& link, const std::function<Outcome(board::Link&)>& run) {
+    const bool outer = std::exchange(running, true);
+    Run(operation, link, run);
+    running = outer;
     const common::Status traced = driver::FlushTrace();
     if (!traced) std::fprintf(stderr, "quillane: %s\n", traced.error().c_str());
 }

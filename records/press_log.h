@@ -4,8 +4,10 @@
 // operation of that name. The panel wraps each button's board call in
 // Logged; with no log installed the call just runs.
 
+#include "board/link.h"
 #include "common/hook.h"
 #include "records/operation_table.h"
+#include "records/record.h"
 #include "records/record_log.h"
 
 #include <functional>
@@ -24,6 +26,17 @@ struct PressLog {
 // Null: presses are not logged.
 extern common::Hook<std::shared_ptr<PressLog>> pressLogHook;
 
+// Someone shown each press's record as it ends (the trend window), with or
+// without a log.
+struct PressWatch {
+    std::function<void(const Record&)> seen;
+};
+extern common::Hook<std::shared_ptr<PressWatch>> pressWatchHook;
+
+// True while a press's board operation runs, message boxes included, so
+// nothing else that talks to the board starts in their event loops.
+bool PressRunning();
+
 // Runs `run` on `link` as the operation named `operation`, logging its row.
 void RunLogged(std::string_view operation, board::Link& link, const std::function<Outcome(board::Link&)>& run);
 
@@ -35,15 +48,6 @@ Result Logged(std::string_view operation, board::Link& link, Result (*run)(board
         return OutcomeOf(result);
     });
     return result;
-}
-
-// An operation with no result (the EEPROM write): its row tells a failure by
-// the message it showed.
-inline void Logged(std::string_view operation, board::Link& link, void (*run)(board::Link&)) {
-    RunLogged(operation, link, [&](board::Link& on) {
-        run(on);
-        return Outcome{true, {}};
-    });
 }
 
 }  // namespace records

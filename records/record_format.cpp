@@ -10,20 +10,16 @@
 namespace records {
 namespace {
 
-constexpr const char* kMessageSeparator = " | ";
-
 // Separators go between the items by position, so an empty first item
 // keeps its place.
-std::string Joined(const std::vector<std::string>& items, const char* separator,
+std::string Joined(const std::vector<std::string>& items, std::string_view separator,
                    std::string (*each)(const std::string&)) {
     std::string joined;
-    for (std::size_t i = 0; i < items.size(); ++i) joined += (i == 0 ? "" : separator) + each(items[i]);
+    for (std::size_t i = 0; i < items.size(); ++i) joined += (i == 0 ? std::string() : std::string(separator)) + each(items[i]);
     return joined;
 }
 
 std::string AsItIs(const std::string& text) { return text; }
-
-std::string Messages(const std::vector<std::string>& messages) { return Joined(messages, kMessageSeparator, AsItIs); }
 
 // Board bytes (an ID, say) may hold control characters that would drive the
 // terminal or split the line.
@@ -43,6 +39,10 @@ std::string Milliseconds(double ms) {
 }
 
 }  // namespace
+
+std::string JoinedMessages(const std::vector<std::string>& messages) {
+    return Joined(messages, kMessageSeparator, AsItIs);
+}
 
 std::string TextLine(const Record& record) {
     std::string line = record.time + "  " + Padded(Printable(record.device), 12) + "  " +
@@ -80,7 +80,7 @@ std::string CsvHeader() { return "time,device,operation,ok,value,reply,messages,
 
 std::string CsvRow(const Record& record) {
     const std::vector<std::string> fields{record.time,  record.device, record.operation, record.ok ? "true" : "false",
-                                          record.value, record.reply,  Messages(record.messages), Milliseconds(record.ms)};
+                                          record.value, record.reply, JoinedMessages(record.messages), Milliseconds(record.ms)};
     return Joined(fields, ",", CsvField) + "\r\n";
 }
 

@@ -5,6 +5,8 @@
 #include "records/record.h"
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace records {
 
@@ -19,6 +21,10 @@ std::string CsvRow(const Record& record);
 // The first line a format writes before any record: the CSV header, else nothing.
 std::string Preamble(Format format);
 std::string FormatRecord(const Record& record, Format format);
+
+// A record's messages in one field or line: "Timeout occurred | ...".
+inline constexpr std::string_view kMessageSeparator = " | ";
+std::string JoinedMessages(const std::vector<std::string>& messages);
 
 // One CSV field, quoted when it has to be.
 std::string CsvField(const std::string& text);

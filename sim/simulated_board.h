@@ -29,6 +29,8 @@ public:
     static constexpr std::size_t kLogKept = 4096;
     const std::vector<std::uint8_t>& ReceivedLog() const { return log_; }
     const BoardSettings& Settings() const { return settings_; }
+    // From the next command on, as when a reading changes on the bench.
+    void ChangeSettings(const BoardSettings& settings) { settings_ = settings; }
 
 private:
     void Answer(const std::vector<std::uint8_t>& payload);

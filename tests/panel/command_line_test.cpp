@@ -84,6 +84,29 @@ private slots:
         QTest::newRow("-- ends the options") << Arguments{"--simulate", "--"} << Action::RunPanel << true << "";
         QTest::newRow("an option after --") << Arguments{"--", "--simulate"} << Action::Refuse << false
                                             << "unexpected argument '--simulate'";
+        QTest::newRow("--trend, --interval") << Arguments{"--simulate", "--trend=read-a0", "--interval", "0.5"}
+                                             << Action::RunPanel << true << "";
+        QTest::newRow("--interval without --trend") << Arguments{"--interval=2"} << Action::Refuse << false
+                                                    << "--interval goes with --trend";
+        QTest::newRow("--trend of no numeric operation") << Arguments{"--trend=board-id"} << Action::Refuse << false
+                                                         << "--trend: 'board-id' is not a numeric operation";
+        QTest::newRow("--trend's value only inline") << Arguments{"--trend", "read-a0"} << Action::Refuse << false
+                                                     << "unexpected argument 'read-a0'";
+        QTest::newRow("--trend twice") << Arguments{"--trend", "--trend=read-a0"} << Action::Refuse << false
+                                       << "--trend given twice";
+        QTest::newRow("interval too short") << Arguments{"--trend", "--interval=0.05"} << Action::Refuse << false
+                                            << "--interval: at least 0.1 seconds";
+    }
+
+    void trendIsOffUnlessAsked() {
+        QVERIFY(!panel::ParseCommandLine({"--simulate"}).trend.has_value());
+        const panel::CommandLine plain = panel::ParseCommandLine({"--trend"});
+        QVERIFY(plain.trend.has_value());
+        QCOMPARE(plain.trend->operations, (std::vector<std::string>{"read-temp", "read-ad5"}));
+        QCOMPARE(plain.trend->interval, std::chrono::milliseconds(1000));
+        const panel::CommandLine chosen = panel::ParseCommandLine({"--trend=convert-a0,read-temp", "--interval=0.25"});
+        QCOMPARE(chosen.trend->operations, (std::vector<std::string>{"convert-a0", "read-temp"}));
+        QCOMPARE(chosen.trend->interval, std::chrono::milliseconds(250));
     }
     void parse() {
         QFETCH(Arguments, arguments);
@@ -153,7 +176,7 @@ private slots:
         const Run run = Quillane({QStringLiteral("--help")});
         QCOMPARE(run.status, 0);
         for (const char* option : {"--device=SEL", "--simulate=SPEC", "--log=FILE", "--trace=FILE", "--list-devices",
-                                   "--help", "--version", "  --  "}) {
+                                   "--trend[=OPERATIONS]", "--interval=SECONDS", "--help", "--version", "  --  "}) {
             QVERIFY2(run.out.contains(QLatin1String(option)), option);
         }
     }

@@ -21,6 +21,7 @@ public:
     std::vector<std::string> calls;  // e.g. "Write 3 @20ms"
     DWORD largestRead = 0;
     std::function<void()> beforeWrite;
+    std::function<void()> afterWrite;  // the board has taken the frame and queued its answer
     std::function<void()> beforeEepromWrite;  // runs as EeProgram or EeWriteImage starts
     bool purgeKeepsInput = false;
 
@@ -49,7 +50,9 @@ public:
     FT_STATUS Write(FT_HANDLE handle, const void* buffer, DWORD count, DWORD* bytesWritten) override {
         Record("Write " + std::to_string(count));
         if (beforeWrite) beforeWrite();
-        return sim_.Write(handle, buffer, count, bytesWritten);
+        const FT_STATUS status = sim_.Write(handle, buffer, count, bytesWritten);
+        if (afterWrite) afterWrite();
+        return status;
     }
     FT_STATUS EeProgram(FT_HANDLE handle, const FT_PROGRAM_DATA& data) override {
         Record("EeProgram");
