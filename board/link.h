@@ -21,6 +21,9 @@ namespace board {
 
 inline constexpr int kBoardDeviceIndex = 1;
 
+class Link;
+void OpenConnection(Link& link);
+
 class Link {
 public:
     // A link to open `selector` (driver device 1 unless the program chose
@@ -58,10 +61,10 @@ public:
     const MessageSink& Messages() const { return messages_; }
     void Show(std::string_view text) const;
 
-    // Set by OpenConnection only.
+private:
+    friend void OpenConnection(Link& link);
     void Opened(FT_HANDLE handle, driver::DeviceInfo device);
 
-private:
     driver::DeviceSelector selector_;
     std::optional<driver::DeviceInfo> device_;
     std::vector<std::uint8_t> reply_;
