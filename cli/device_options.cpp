@@ -93,7 +93,9 @@ common::Result<board::Link> OpenBoard(const DeviceChoice& choice) {
     std::vector<std::string> reasons;
     board::Link link(choice.selector);
     {
-        const auto errors = ftdi::errorSinkHook.Install([&](std::string_view line) { reasons.emplace_back(line); });
+        const auto collect = [&](std::string_view line) { reasons.emplace_back(line); };
+        const auto errors = ftdi::errorSinkHook.Install(collect);
+        const auto lines = driver::lineSinkHook.Install(collect);
         link.SendMessagesTo([](std::string_view) {});
         board::OpenConnection(link);
         link.SendMessagesTo({});

@@ -5,6 +5,7 @@
 // nothing is touched.
 
 #include "common/hook.h"
+#include "common/line_sink.h"
 #include "driver/ee_record.h"
 #include "driver/ft_driver.h"
 
@@ -61,5 +62,10 @@ public:
 using BackendGuard = common::ScopedHook<std::unique_ptr<DriverBackend>>;
 extern common::Hook<std::unique_ptr<DriverBackend>> backendHook;
 DriverBackend* InstalledBackend();
+
+// Where the driver layer's own lines go (why an open by selector matched
+// nothing, on a backend with no error lines of its own); empty: standard
+// error, after the program's name.
+extern common::Hook<common::LineSink> lineSinkHook;
 
 }  // namespace driver

@@ -10,6 +10,7 @@
 namespace driver {
 
 constinit common::Hook<std::unique_ptr<DriverBackend>> backendHook;
+constinit common::Hook<common::LineSink> lineSinkHook;
 
 // A backend with no error lines of its own (the simulated chip) says why on
 // standard error, as the real one does through its own; an index past the
@@ -18,7 +19,7 @@ FT_STATUS DriverBackend::OpenBy(const DeviceSelector& selector, FT_HANDLE* handl
     const common::Result<DeviceInfo> device = Resolve(ListDevices(), selector);
     if (!device) {
         if (selector.kind == DeviceSelector::Kind::Index) return Open(selector.index, handle);
-        common::SendLine({}, NoMatchLine(device.error()));
+        common::SendLine(lineSinkHook.Get(), NoMatchLine(device.error()));
         return FT_DEVICE_NOT_FOUND;
     }
     opened = *device;

@@ -54,3 +54,17 @@ TEST_F(DeviceOpen, AFailedOpenSaysWhatTheListHolds) {
 }
 
 }  // namespace
+
+// On the simulated chip too the reason is said once, by quillane-cli, not
+// also by the driver layer on its way.
+TEST_F(DeviceOpen, AFailedOpenOnTheSimulatedChipSaysWhyOnce) {
+    Connect();
+    cli::DeviceChoice choice;
+    choice.selector = *driver::ParseDeviceSelector("NOPE:B");
+    testing::internal::CaptureStderr();
+    const common::Result<board::Link> opened = cli::OpenBoard(choice);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    ASSERT_FALSE(opened);
+    EXPECT_EQ(opened.error(), "no device matches NOPE:B (found: SIM0001:A, SIM0001:B); quillane-cli --list-devices "
+                              "shows the list");
+}
