@@ -1,5 +1,6 @@
 #include "cli/eeprom_reports.h"
 
+#include "eeprom/chip_kinds.h"
 #include "eeprom/record_fields.h"
 #include "eeprom/restore_checks.h"
 #include "driver/printable_text.h"

@@ -6,17 +6,6 @@
 namespace eeprom {
 namespace {
 
-struct ChipKind {
-    std::uint16_t release;
-    const char* name;
-};
-
-// The device release each FTDI chip reports, as libftdi tells them apart.
-constexpr ChipKind kChips[] = {
-    {0x0200, "FT8U232AM"}, {0x0400, "FT232BM"}, {0x0500, "FT2232C/D"}, {0x0600, "FT232R"},
-    {0x0700, "FT2232H"},   {0x0800, "FT4232H"}, {0x0900, "FT232H"},    {0x1000, "FT230X"},
-};
-
 std::string Hex(unsigned value, int digits) {
     char text[16];
     std::snprintf(text, sizeof text, "0x%0*X", digits, value);
@@ -33,13 +22,6 @@ bool Valid(const Image& image) {
 }
 
 }  // namespace
-
-std::string ChipName(std::uint16_t releaseNumber) {
-    for (const ChipKind& chip : kChips) {
-        if (chip.release == releaseNumber) return chip.name;
-    }
-    return "unknown";
-}
 
 common::Status CheckRestorable(const Image& file, const Image& chip, std::uint16_t chipRelease) {
     if (file.size() != chip.size()) {

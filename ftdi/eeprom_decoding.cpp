@@ -60,7 +60,7 @@ common::Result<driver::EeRecord> ReadEepromRecord(ftdi_context* ftdi) {
     // libftdi decodes the FT2232H's pin drive bytes as a USB version; the
     // chip has neither that nor high-current flags.
     const DualChannelChip* chip = FindDualChannelChip(ftdi->type);
-    const eeprom::ChipLayout* layout = chip != nullptr ? eeprom::LayoutOfRelease(chip->release) : nullptr;
+    const eeprom::ChipKind* layout = chip != nullptr ? eeprom::LayoutOfRelease(chip->release) : nullptr;
     if (layout == nullptr || layout->usbVersion) {
         r.USBVersionEnable5 = Flag(ftdi, USE_USB_VERSION);
         r.USBVersion5 = static_cast<WORD>(Value(ftdi, USB_VERSION));

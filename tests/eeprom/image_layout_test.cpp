@@ -60,7 +60,7 @@ TEST(ImageLayout, EveryFieldComesBackFromTheImage) {
          {"USBVersion5"}, {"USBVersion5"}},
     };
     for (const std::uint16_t release : {0x0500, 0x0700}) {
-        const eeprom::ChipLayout& layout = *eeprom::LayoutOfRelease(release);
+        const eeprom::ChipKind& layout = *eeprom::LayoutOfRelease(release);
         for (const int type : {0x46, 0x56}) {
             for (const Row& row : rows) {
                 SCOPED_TRACE(std::string(row.name) + (release == 0x0500 ? ", FT2232C/D" : ", FT2232H") +

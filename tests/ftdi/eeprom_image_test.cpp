@@ -22,7 +22,7 @@ std::vector<std::string> Names(const std::vector<eeprom::FieldChange>& changes) 
 // Each emulated dual-channel chip with the layout of its image.
 struct ChipCase {
     const EmulatedChipType& chip;
-    const eeprom::ChipLayout& layout;
+    const eeprom::ChipKind& layout;
 };
 
 std::vector<ChipCase> Chips() {
