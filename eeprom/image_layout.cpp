@@ -172,6 +172,11 @@ int EepromType(const Image& image) {
     return image.size() > at ? image[at] : -1;
 }
 
+int KeptEepromType(const Image& current) {
+    const int type = EepromType(current);
+    return ImageSizeForType(type) != 0 ? type : 0x56;
+}
+
 common::Result<driver::EeRecord> DecodeImage(const Image& image) {
     if (image.size() != 128 && image.size() != 256)
         return common::Failure("an EEPROM image is 128 or 256 bytes, this one " + std::to_string(image.size()));

@@ -36,6 +36,9 @@ std::uint16_t StoredChecksum(const Image& image);
 
 std::uint16_t ReleaseNumber(const Image& image);
 int EepromType(const Image& image);
+// The EEPROM type a programming keeps: the one `current` records, else a
+// 93C56, the board's (a blank part records none; a real chip probes it).
+int KeptEepromType(const Image& current);
 
 // The record an image of a dual-channel chip holds. Fails when the image is
 // not 128 or 256 bytes, its checksum does not match (the chip then ignores
