@@ -3,6 +3,7 @@
 #include "eeprom/chip_kinds.h"
 #include "eeprom/record_fields.h"
 #include "eeprom/restore_checks.h"
+#include "driver/hex_text.h"
 #include "driver/printable_text.h"
 
 #include <nlohmann/json.hpp>
@@ -17,16 +18,6 @@ using Json = nlohmann::ordered_json;
 constexpr std::size_t kDumpRow = 16;
 
 std::string Dumped(const Json& object) { return object.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n"; }
-
-std::string Hex(const eeprom::Image& image) {
-    std::string hex;
-    char pair[3];
-    for (const std::uint8_t byte : image) {
-        std::snprintf(pair, sizeof pair, "%02X", byte);
-        hex += pair;
-    }
-    return hex;
-}
 
 std::string HexDump(const eeprom::Image& image) {
     std::string dump;
@@ -59,9 +50,7 @@ std::string FieldCell(const eeprom::Field& field, bool quoted = true) {
 }
 
 std::string EepromTypeText(const eeprom::Image& image) {
-    char type[8];
-    std::snprintf(type, sizeof type, "0x%02X", static_cast<unsigned>(eeprom::EepromType(image) & 0xFF));
-    return type;
+    return driver::HexNumber(static_cast<unsigned>(eeprom::EepromType(image) & 0xFF), 2);
 }
 
 std::string Summary(const eeprom::Image& image) {
@@ -95,7 +84,7 @@ std::string JsonImage(const std::string& source, const eeprom::Image& image) {
         for (const eeprom::Field& field : eeprom::ImageFields(*record)) fields[field.name] = FieldValue(field);
     }
     object["fields"] = record ? fields : Json(nullptr);
-    object["image"] = Hex(image);
+    object["image"] = driver::HexText(image.data(), image.size());
     return Dumped(object);
 }
 
@@ -106,7 +95,7 @@ std::string CsvImage(const eeprom::Image& image) {
         for (const eeprom::Field& field : eeprom::ImageFields(*record))
             text += std::string(field.name) + "," + records::CsvField(FieldCell(field, false)) + "\r\n";
     }
-    return text + "image," + Hex(image) + "\r\n";
+    return text + "image," + driver::HexText(image.data(), image.size()) + "\r\n";
 }
 
 std::string ByteLine(std::optional<std::size_t> differentByte) {

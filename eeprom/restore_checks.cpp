@@ -1,20 +1,17 @@
 #include "eeprom/restore_checks.h"
 
-#include <cstdio>
+#include "driver/hex_text.h"
+
 #include <string_view>
 
 namespace eeprom {
 namespace {
 
-std::string Hex(unsigned value, int digits) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%0*X", digits, value);
-    return text;
-}
+using driver::HexNumber;
 
 std::string EepromName(int type) {
-    if (ImageSizeForType(type) == 0) return "unknown EEPROM (type byte " + Hex(static_cast<unsigned>(type), 2) + ")";
-    return "93C" + Hex(static_cast<unsigned>(type), 2).substr(2);
+    if (ImageSizeForType(type) == 0) return "unknown EEPROM (type byte " + HexNumber(static_cast<unsigned>(type), 2) + ")";
+    return "93C" + HexNumber(static_cast<unsigned>(type), 2).substr(2);
 }
 
 bool Valid(const Image& image) {
@@ -29,13 +26,13 @@ common::Status CheckRestorable(const Image& file, const Image& chip, std::uint16
                                std::to_string(chip.size()) + ": it is not an image of this chip's EEPROM");
     }
     if (ComputedChecksum(file) != StoredChecksum(file)) {
-        return common::Failure("the file's checksum is " + Hex(StoredChecksum(file), 4) + " but its contents give " +
-                               Hex(ComputedChecksum(file), 4) + ": the file is damaged");
+        return common::Failure("the file's checksum is " + HexNumber(StoredChecksum(file), 4) + " but its contents give " +
+                               HexNumber(ComputedChecksum(file), 4) + ": the file is damaged");
     }
     if (ReleaseNumber(file) != chipRelease) {
         return common::Failure("the file is an image for an " + ChipName(ReleaseNumber(file)) + " (release " +
-                               Hex(ReleaseNumber(file), 4) + "), this chip is an " + ChipName(chipRelease) + " (" +
-                               Hex(chipRelease, 4) + ")");
+                               HexNumber(ReleaseNumber(file), 4) + "), this chip is an " + ChipName(chipRelease) + " (" +
+                               HexNumber(chipRelease, 4) + ")");
     }
     if (!Valid(chip)) return common::Success();
     if (EepromType(file) != EepromType(chip)) {

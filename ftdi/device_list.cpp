@@ -1,5 +1,6 @@
 #include "ftdi/device_list.h"
 
+#include "driver/hex_text.h"
 #include "eeprom/chip_kinds.h"
 #include "ftdi/error_report.h"
 #include "ftdi/libftdi_context.h"
@@ -7,7 +8,6 @@
 #include <libusb.h>
 
 #include <algorithm>
-#include <cstdio>
 
 namespace ftdi {
 namespace {
@@ -18,9 +18,7 @@ constexpr int kMaxChannels = 4;  // libftdi selects channels A to D
 // not know is still listed, by its number.
 std::string ChipName(std::uint16_t bcdDevice) {
     if (const eeprom::ChipKind* chip = eeprom::FindChip(bcdDevice)) return chip->name;
-    char name[24];
-    std::snprintf(name, sizeof name, "FTDI chip 0x%04X", bcdDevice);
-    return name;
+    return "FTDI chip " + driver::HexNumber(bcdDevice, 4);
 }
 
 // A channel is an interface of the chip's one configuration.
