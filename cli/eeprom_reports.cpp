@@ -99,9 +99,7 @@ std::string CsvImage(const eeprom::Image& image) {
 }
 
 std::string ByteLine(std::optional<std::size_t> differentByte) {
-    char line[64];
-    std::snprintf(line, sizeof line, "the images' bytes differ from offset 0x%02zX", *differentByte);
-    return line;
+    return "the images' bytes differ from offset " + driver::HexNumber(static_cast<unsigned>(*differentByte), 2);
 }
 
 }  // namespace

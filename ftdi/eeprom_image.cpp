@@ -1,5 +1,6 @@
 #include "ftdi/eeprom_image.h"
 
+#include "driver/hex_text.h"
 #include "ftdi/error_report.h"
 
 #include <libusb.h>
@@ -26,10 +27,8 @@ common::Error Failed(ftdi_context* ftdi, const char* step, int status) {
 common::Status Compare(const std::vector<std::uint8_t>& written, const std::vector<std::uint8_t>& back) {
     const auto differ = std::mismatch(written.begin(), written.end(), back.begin(), back.end());
     if (differ.first == written.end() && differ.second == back.end()) return common::Success();
-    char where[96];
-    std::snprintf(where, sizeof where, "the EEPROM read back differs from what was written at byte 0x%02X",
-                  static_cast<unsigned>(differ.first - written.begin()));
-    return common::Failure(where);
+    return common::Failure("the EEPROM read back differs from what was written at byte " +
+                           driver::HexNumber(static_cast<unsigned>(differ.first - written.begin()), 2));
 }
 
 // Marks libftdi's image as built for this chip, then puts `image` in its
