@@ -102,6 +102,22 @@ TEST(ImageLayout, ImagesTheChipIgnoresAreNotDecoded) {
     }
 }
 
+TEST(ImageLayout, AProgrammingKeepsTheEepromTypeElseTakesA93C56) {
+    const struct Row {
+        const char* name;
+        eeprom::Image current;
+        int kept;
+    } rows[] = {
+        {"a 93C46's image", *eeprom::EncodeImage(Plain(), 0x46), 0x46},
+        {"a 93C66's image", *eeprom::EncodeImage(Plain(), 0x66), 0x66},
+        {"an FT2232H's 93C46 image", *eeprom::EncodeImage(Plain(), 0x46, *eeprom::LayoutOfRelease(0x0700)), 0x46},
+        {"blank", eeprom::Image(256, 0xFF), 0x56},
+        {"all zeros", eeprom::Image(128, 0x00), 0x56},
+        {"nothing read", eeprom::Image{}, 0x56},
+    };
+    for (const Row& row : rows) EXPECT_EQ(eeprom::KeptEepromType(row.current), row.kept) << row.name;
+}
+
 TEST(ImageLayout, RecordsThatDoNotFitAreRefused) {
     FT_PROGRAM_DATA tooLong = Plain();
     tooLong.Description = "a description far too long for the little room the image has";
