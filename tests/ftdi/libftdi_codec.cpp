@@ -1,7 +1,5 @@
 #include "libftdi_codec.h"
 
-#include "ftdi/libftdi_context.h"
-
 #include <ftdi.h>
 #include <libusb.h>
 
@@ -37,15 +35,6 @@ constexpr int kDefaultUsbVersion = 0x0200;
 
 common::Error Failed(ftdi_context* ftdi, const char* step) {
     return common::Failure(std::string(step) + ": " + ftdi_get_error_string(ftdi));
-}
-
-// Opens channel A of the emulated chip.
-common::Result<ftdi::Context> OpenChannelA() {
-    ftdi::Context context(ftdi_new());
-    ftdi_set_interface(context.get(), INTERFACE_A);
-    if (ftdi_usb_open(context.get(), 0x0403, 0x6010) < 0) return Failed(context.get(), "opening channel A");
-    if (ftdi_read_eeprom(context.get()) < 0) return Failed(context.get(), "reading the EEPROM");
-    return context;
 }
 
 int Release(ftdi_context* ftdi) {
@@ -146,6 +135,14 @@ void DecodeValues(ftdi_context* ftdi, FT_PROGRAM_DATA& r) {
 }
 
 }  // namespace
+
+common::Result<ftdi::Context> OpenChannelA() {
+    ftdi::Context context(ftdi_new());
+    ftdi_set_interface(context.get(), INTERFACE_A);
+    if (ftdi_usb_open(context.get(), 0x0403, 0x6010) < 0) return Failed(context.get(), "opening channel A");
+    if (ftdi_read_eeprom(context.get()) < 0) return Failed(context.get(), "reading the EEPROM");
+    return context;
+}
 
 common::Result<eeprom::Image> BuiltImage(const FT_PROGRAM_DATA& data, int eepromType) {
     common::Result<ftdi::Context> context = OpenChannelA();

@@ -7,8 +7,12 @@
 #include "common/result.h"
 #include "driver/ee_record.h"
 #include "eeprom/image_layout.h"
+#include "ftdi/libftdi_context.h"
 
 namespace libftdi_codec {
+
+// A context of its own on channel A, the EEPROM read into it.
+common::Result<ftdi::Context> OpenChannelA();
 
 // The image libftdi builds for `data` on the connected chip with an EEPROM
 // of `eepromType`.
