@@ -94,8 +94,8 @@ FT_STATUS FT_EE_Program(FT_HANDLE handle, const FT_PROGRAM_DATA* data);
 // Beside the operations above, the chip's EEPROM as FTDI's driver also offers
 // it: the image byte for byte as the chip holds it (FT_INSUFFICIENT_RESOURCES
 // with the size needed in *bytesRead when `size` is too small), and an image
-// written back whole and read back to verify it. Only FT_EEPROM_WRITE_FAILED from FT_EE_WriteImage means the
-// write started (the EEPROM may hold part of the image); any other failure
-// refused it before anything was written.
+// written back whole and read back to verify it. Only FT_EEPROM_WRITE_FAILED
+// from FT_EE_WriteImage means the write started (the EEPROM may hold part of
+// the image); any other failure refused it before anything was written.
 FT_STATUS FT_EE_ReadImage(FT_HANDLE handle, void* buffer, DWORD size, DWORD* bytesRead);
 FT_STATUS FT_EE_WriteImage(FT_HANDLE handle, const void* image, DWORD size);
