@@ -8,9 +8,10 @@
 
 namespace cli {
 
-int WithOpenBoard(const DeviceOptions& device, const std::function<int(const std::string& deviceName)>& work) {
+int WithOpenBoard(const front_end::DeviceOptions& device,
+                  const std::function<int(const std::string& deviceName)>& work) {
     const std::optional<PreparedDevice> prepared = PrepareDevice(device);
-    if (!prepared) return kUsage;
+    if (!prepared) return kUsageError;
     const common::Result<OpenedBoard> opened = OpenBoard(prepared->choice);
     if (!opened) {
         PrintError(opened.error());
