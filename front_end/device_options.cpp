@@ -5,6 +5,7 @@
 #include "sim/simulated_backend.h"
 
 #include <memory>
+#include <string>
 
 namespace front_end {
 namespace {
@@ -12,6 +13,16 @@ namespace {
 std::unique_ptr<driver::DriverBackend> Backend(const DeviceChoice& choice) {
     if (choice.simulatedBoard) return std::make_unique<sim::SimulatedBackend>(*choice.simulatedBoard);
     return ftdi::MakeRealBackend();
+}
+
+// "id, a0, ...": the simulated board's keys as its settings parser takes
+// them, so that a key added there is named here too.
+std::string BoardSettingKeyList() {
+    std::string list;
+    for (const sim::BoardSettingKey& key : sim::BoardSettingKeys()) {
+        list += (list.empty() ? "" : ", ") + std::string(key.name);
+    }
+    return list;
 }
 
 }  // namespace
@@ -24,7 +35,7 @@ void AddDeviceOptions(CLI::App& command, DeviceOptions& options) {
     command
         .add_flag("--simulate{}", options.simulate,
                   "the built-in simulated board instead of a chip; =SPEC sets it up with comma-separated "
-                  "key=value items (id, a0, convert, ad, temp, ack, reply, extra, write, eeprom, absent)")
+                  "key=value items (" + BoardSettingKeyList() + ")")
         ->option_text("[=SPEC]");
     command.add_option("--trace", options.trace, "every driver call, one line each, to FILE (- : standard error)")
         ->option_text("FILE");
