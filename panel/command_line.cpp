@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 namespace panel {
@@ -73,7 +74,8 @@ CommandLine UsageError(std::string fault) {
     return refused;
 }
 
-// A value CLI11 would take from the next argument, or find missing.
+// An option whose value is missing: "--log=", whose value CLI11 would take
+// from the next argument, or a last argument that wants one.
 common::Status ValueGiven(const CLI::App& app, const std::vector<std::string>& arguments) {
     if (const std::string empty = front_end::EmptyInlineValue(app, arguments); !empty.empty()) {
         return common::Failure("option '" + empty.substr(0, empty.size() - 1) + "' needs a value");
@@ -105,8 +107,8 @@ common::Status CheckExtras(const std::vector<std::string>& extras, bool& platfor
     return common::Success();
 }
 
-// Only one value of an option is kept: one given twice with two values is
-// refused, and a value option given an empty value.
+// CLI11 keeps the last value of an option given more than once: two
+// different values are refused, as is an empty value where one is needed.
 common::Status CheckRepeatsAndValues(const CLI::App& app) {
     for (const CLI::Option* option : app.get_options()) {
         const CLI::results_t& values = option->results();
