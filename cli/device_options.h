@@ -3,6 +3,7 @@
 // backend installed as every command that reaches a device starts, a usage
 // error printed; then the board opened as they say.
 
+#include "board/link.h"
 #include "common/result.h"
 #include "driver/device_selector.h"
 #include "front_end/device_options.h"
@@ -20,16 +21,9 @@ struct PreparedDevice {
     driver::BackendGuard backend;
 };
 std::optional<PreparedDevice> PrepareDevice(const front_end::DeviceOptions& options);
-// The board's connection, open on the installed backend. The choice of
-// device stays in place while this lives, so what asks later which device
-// is open (the EEPROM backup's name) hears the same answer.
-struct OpenedBoard {
-    std::string name;  // as records show it: "FTEMU001:B"
-    common::ScopedHook<driver::DeviceSelector> choice;
-};
 
-// Opens the board as `choice` says, or gives the one line saying why it
-// could not be opened (exit status kNoDevice).
-common::Result<OpenedBoard> OpenBoard(const front_end::DeviceChoice& choice);
+// The board's link, open on the installed backend as `choice` says, or the
+// one line saying why it could not be opened (exit status kNoDevice).
+common::Result<board::Link> OpenBoard(const front_end::DeviceChoice& choice);
 
 }  // namespace cli

@@ -63,11 +63,10 @@ common::Result<DeviceChoice> CheckDeviceOptions(const DeviceOptions& options) {
 }
 
 common::Result<driver::BackendGuard> InstallChosenBackend(const DeviceChoice& choice) {
-    if (choice.trace.empty()) return driver::InstallBackend(Backend(choice));
+    if (choice.trace.empty()) return driver::backendHook.Install(Backend(choice));
     common::Result<std::unique_ptr<driver::DriverBackend>> traced = driver::TraceTo(choice.trace, Backend(choice));
     if (!traced) return common::Failure(traced.error());
-    driver::LabelTrace("open");
-    return driver::InstallBackend(std::move(*traced));
+    return driver::backendHook.Install(std::move(*traced));
 }
 
 }  // namespace front_end

@@ -1,7 +1,6 @@
 // quillane: the board test panel. Reads its own options, installs the real
 // driver backend or the simulated board, and runs the application object.
 
-#include "board/connection.h"
 #include "front_end/device_list_output.h"
 #include "panel/command_line.h"
 #include "panel/panel_app.h"
@@ -33,8 +32,9 @@ int ReportUsageError(const std::string& fault) {
     return kUsageError;
 }
 
-// Rows name the device as resolved; one that resolves to nothing keeps the
-// selector's own text, and the panel says it could not open it.
+// The trend window's title and series name the device as resolved, before
+// the panel opens it; one that resolves to nothing keeps the selector's own
+// text, as the link names it then.
 std::string DeviceName(const driver::DeviceSelector& selector) {
     const common::Result<driver::DeviceInfo> device =
         driver::Resolve(driver::InstalledBackend()->ListDevices(), selector);
@@ -74,15 +74,17 @@ int main(int argc, char** argv) {
                    stderr);
         return kNoDisplay;
     }
-    const auto chosen = board::ChooseDevice(commandLine.device.selector);
     if (commandLine.action == panel::Action::ListDevices) {
         return front_end::PrintDeviceList(commandLine.device.selector, "quillane") ? 0 : kUnreadableDevices;
     }
 
-    const std::string deviceName = DeviceName(commandLine.device.selector);
     std::shared_ptr<records::PressLog> presses;
-    if (log) presses = std::make_shared<records::PressLog>(records::PressLog{std::move(*log), deviceName});
-    const auto logged = records::LogPresses(presses);
-    if (commandLine.trend) theApp.OpenBeside(trend::TrendBeside(*commandLine.trend, deviceName, commandLine.log));
+    if (log) presses = std::make_shared<records::PressLog>(records::PressLog{std::move(*log)});
+    const auto logged = records::pressLogHook.Install(presses);
+    theApp.OpenOn(commandLine.device.selector);
+    if (commandLine.trend) {
+        theApp.OpenBeside(
+            trend::TrendBeside(*commandLine.trend, DeviceName(commandLine.device.selector), commandLine.log));
+    }
     return theApp.Run(argc, argv);
 }
