@@ -110,7 +110,7 @@ EmulatedChip::EmulatedChip(const ChipSlot& slot, const sim::BoardSettings& board
       options_(options),
       eeprom_(std::move(eeprom)),
       claims_(options.claimBusy, options.driverStuck, std::move(lockPath)),
-      board_(board),
+      board_(board, [] { return Now(); }),
       channels_(static_cast<std::size_t>(slot.type->channels)) {
     identity_ = ReadIdentity(type_, eeprom_->Words());
     for (int channel = 0; channel < type_.channels; ++channel)
@@ -227,6 +227,9 @@ int EmulatedChip::VendorOut(std::uint8_t request, std::uint16_t value, std::uint
     Channel& channel = channels_[number];
     switch (request) {
     case kReset:
+        // The host resets the channel as it opens it: the board's exchanges
+        // count from there.
+        if (value == kResetPort && HasBoard(number)) board_.Open();
         if (value == kResetPort || value == kPurgeIn) DiscardIn(number);
         if (value == kResetPort || value == kPurgeOut) channel.outBuffered = 0;
         Drain(number);
@@ -293,13 +296,11 @@ BulkResult EmulatedChip::BulkOut(unsigned char endpoint, const std::uint8_t* dat
     if (BoardWired(number)) {
         // write=refuse: the endpoint stalls; write=timeout: the board takes
         // nothing, so the transfer runs out of time with no byte sent.
-        if (board_.Settings().write == sim::WriteMode::Refuse) return {LIBUSB_ERROR_PIPE, 0};
-        if (board_.Settings().write == sim::WriteMode::Timeout) {
-            SleepFor(Milliseconds(timeoutMs));
-            return {LIBUSB_ERROR_TIMEOUT, 0};
+        switch (board_.Write(data, static_cast<std::size_t>(length))) {
+        case sim::WriteMode::Refuse: return {LIBUSB_ERROR_PIPE, 0};
+        case sim::WriteMode::Timeout: SleepFor(Milliseconds(timeoutMs)); return {LIBUSB_ERROR_TIMEOUT, 0};
+        case sim::WriteMode::Ok: return {LIBUSB_SUCCESS, length};
         }
-        board_.Receive(data, static_cast<std::size_t>(length));
-        return {LIBUSB_SUCCESS, length};
     }
     // Nothing reads a FIFO elsewhere: its buffer fills, then the chip
     // refuses further packets until the host gives up.

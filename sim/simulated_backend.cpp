@@ -5,6 +5,29 @@
 #include <chrono>
 
 namespace sim {
+namespace {
+
+using Microseconds = SimulatedBoard::Microseconds;
+
+void SleepUntil(Microseconds when) {
+    const Microseconds left = when - SimulatedBoard::DriverTime();
+    if (left > Microseconds::zero()) driver::CurrentClock().SleepFor(left);
+}
+
+// As the driver reads: until it has all it wants, or the deadline passes
+// before more comes out.
+std::size_t Collect(SimulatedBoard& board, std::uint8_t* buffer, std::size_t wanted, Microseconds deadline) {
+    std::size_t got = 0;
+    while (true) {
+        got += board.Take(buffer + got, wanted - got);
+        if (got == wanted) return got;
+        const std::optional<Microseconds> next = board.NextOutput();
+        if (!next || *next > deadline) return got;
+        SleepUntil(*next);
+    }
+}
+
+}  // namespace
 
 FT_PROGRAM_DATA FactoryEepromRecord(const char* serialNumber) {
     FT_PROGRAM_DATA data{};
@@ -45,6 +68,7 @@ FT_STATUS SimulatedBackend::Open(int deviceIndex, FT_HANDLE* handle) {
     Channel& channel = channels_[deviceIndex];
     if (channel.open) return FT_DEVICE_NOT_OPENED;
     channel.open = true;
+    if (channel.board != nullptr) channel.board->Open();
     *handle = &channel;
     return FT_OK;
 }
@@ -74,12 +98,12 @@ FT_STATUS SimulatedBackend::GetQueueStatus(FT_HANDLE handle, DWORD* bytesWaiting
 FT_STATUS SimulatedBackend::Read(FT_HANDLE handle, void* buffer, DWORD wanted, DWORD* bytesRead) {
     Channel* channel = Find(handle);
     if (channel == nullptr) return FT_INVALID_HANDLE;
+    const Microseconds deadline = SimulatedBoard::DriverTime() + std::chrono::milliseconds(channel->readTimeoutMs);
     const std::size_t got =
-        channel->board != nullptr ? channel->board->Take(static_cast<std::uint8_t*>(buffer), wanted) : 0;
+        channel->board != nullptr ? Collect(*channel->board, static_cast<std::uint8_t*>(buffer), wanted, deadline) : 0;
     *bytesRead = static_cast<DWORD>(got);
-    // The board answers at once, so nothing more can arrive: a short read
-    // costs the whole time-out, as it does on the wire.
-    if (got < wanted) driver::CurrentClock().SleepFor(std::chrono::milliseconds(channel->readTimeoutMs));
+    // A short read costs the whole time-out, as it does on the wire.
+    if (got < wanted) SleepUntil(deadline);
     return FT_OK;
 }
 
@@ -90,7 +114,7 @@ FT_STATUS SimulatedBackend::Write(FT_HANDLE handle, const void* buffer, DWORD co
         *bytesWritten = count;  // channel A: the bytes go out and nobody listens
         return FT_OK;
     }
-    switch (channel->board->Settings().write) {
+    switch (channel->board->Write(static_cast<const std::uint8_t*>(buffer), count)) {
     case WriteMode::Refuse: return FT_IO_ERROR;
     case WriteMode::Timeout:
         // Nothing went out before the write time-out ran out: the driver
@@ -100,8 +124,7 @@ FT_STATUS SimulatedBackend::Write(FT_HANDLE handle, const void* buffer, DWORD co
         return FT_OK;
     case WriteMode::Ok: break;
     }
-    // Otherwise the board takes every byte at once.
-    channel->board->Receive(static_cast<const std::uint8_t*>(buffer), count);
+    // Otherwise the board took every byte at once.
     *bytesWritten = count;
     return FT_OK;
 }
