@@ -62,6 +62,14 @@ common::ScopedHook<driver::DeviceSelector> ChooseDevice(const driver::DeviceSele
 
 const driver::DeviceSelector& ChosenDevice() { return Chosen(); }
 
+std::optional<driver::DeviceInfo> ChosenDeviceInfo() {
+    driver::DriverBackend* backend = driver::InstalledBackend();
+    if (backend == nullptr) return std::nullopt;
+    common::Result<driver::DeviceInfo> device = driver::Resolve(backend->ListDevices(), ChosenDevice());
+    if (!device) return std::nullopt;
+    return std::move(*device);
+}
+
 void OpenConnection() {
     if (OpenChosen(&deviceHandle) != FT_OK) ShowMessage("Error: Could not open a device");
     FT_SetTimeouts(deviceHandle, kTimeoutMs, kTimeoutMs);

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace board {
@@ -28,6 +29,9 @@ void OpenConnection();
 // What OpenConnection opens, for as long as the guard lives.
 common::ScopedHook<driver::DeviceSelector> ChooseDevice(const driver::DeviceSelector& selector);
 const driver::DeviceSelector& ChosenDevice();
+// The chosen device as the installed backend lists it now; empty when it
+// lists no such device (or no backend is installed).
+std::optional<driver::DeviceInfo> ChosenDeviceInfo();
 
 // Returns 1 when the board acknowledged the frame with ACK_BYTE, 0 otherwise.
 // Shows "Timeout occurred" when no acknowledgement came at all.

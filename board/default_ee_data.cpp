@@ -1,7 +1,6 @@
 #include "board/default_ee_data.h"
 
 #include "board/connection.h"
-#include "driver/device_selector.h"
 #include "board/operator_message.h"
 #include "eeprom/chip_eeprom.h"
 #include "eeprom/notice.h"
@@ -60,24 +59,39 @@ driver::EeRecord DefaultEeRecordFor(const eeprom::Image* current) {
     return record;
 }
 
-std::string UnnamedChipBackupName() {
-    driver::DriverBackend* backend = driver::InstalledBackend();
-    if (backend == nullptr) return "unknown-device";
-    const common::Result<driver::DeviceInfo> device = driver::Resolve(backend->ListDevices(), ChosenDevice());
-    if (!device || device->portPath.empty()) return "unknown-device";
-    return "usb-" + device->portPath;
+namespace {
+
+bool& BackupSkipped() {
+    static bool skipped = false;
+    return skipped;
 }
 
-// The button writes whatever happens before; only the notice tells when no
-// backup could be made.
-void WriteDefaultEeData() {
+// Whether to write although no backup could be made, for `reason`.
+bool WriteWithoutBackup(const std::string& reason) {
+    const std::string lead = "No backup of the EEPROM could be made: " + reason;
+    if (const std::optional<bool> answer = AskOperator(lead + ". Write the default data anyway?")) return *answer;
+    ShowMessage(lead + "; nothing was written (--no-backup writes without one)");
+    return false;
+}
+
+}  // namespace
+
+common::ScopedHook<bool> SkipEeBackup(bool skip) { return {BackupSkipped(), skip}; }
+
+bool WriteDefaultEeData() {
     const common::Result<eeprom::Image> current = eeprom::ReadChipImage(deviceHandle);
-    const common::Status backup =
-        current ? eeprom::BackUpImage(*current, UnnamedChipBackupName) : common::Failure(current.error());
-    if (!backup) eeprom::Notice(backup.error() + "; no backup was made before writing the EEPROM");
+    // With no device open the write fails with its own message; there is
+    // nothing to back up and nothing to ask.
+    if (!BackupSkipped() && deviceHandle != nullptr) {
+        const common::Status backup = current ? eeprom::BackUpImage(*current, ChosenDeviceInfo())
+                                              : common::Failure(current.error());
+        if (!backup && !WriteWithoutBackup(backup.error())) return false;
+    }
     const driver::EeRecord record = DefaultEeRecordFor(current ? &*current : nullptr);
     const FT_PROGRAM_DATA data = record.Data();
-    if (FT_EE_Program(deviceHandle, &data) != FT_OK) ShowMessage("Error: Could not write the EEPROM");
+    if (FT_EE_Program(deviceHandle, &data) == FT_OK) return true;
+    ShowMessage("Error: Could not write the EEPROM");
+    return false;
 }
 
 }  // namespace board

@@ -2,11 +2,10 @@
 // The factory configuration of the board's USB chip: a dual-channel part
 // (0403:6010) with both channels in 245 FIFO mode.
 
+#include "common/scoped_hook.h"
 #include "driver/ee_record.h"
 #include "driver/ft_driver.h"
 #include "eeprom/image_layout.h"
-
-#include <string>
 
 namespace board {
 
@@ -17,14 +16,17 @@ FT_PROGRAM_DATA DefaultEeConfig();
 // chip carries as the record's own is empty.
 driver::EeRecord DefaultEeRecordFor(const eeprom::Image* current);
 
-// Names a backup of a chip whose image carries no serial number: the USB
-// port path of the chosen device ("usb-1-2.3"), or "unknown-device".
-std::string UnnamedChipBackupName();
-
 // Programs DefaultEeConfig into the chip's EEPROM; a refused write is shown to
 // the operator so nobody believes the chip was programmed when it was not.
 // The chip's image is backed up first, and a serial number it carries is
-// kept, as the record's own is empty.
-void WriteDefaultEeData();
+// kept, as the record's own is empty. When no backup can be made (or the
+// image cannot be read) the operator is asked whether to write anyway; with
+// nobody to ask nothing is written and the reason is shown. Returns whether
+// the chip took the record.
+bool WriteDefaultEeData();
+
+// While the guard lives (with `skip`), WriteDefaultEeData takes no backup
+// first: quillane-cli's write-default-ee --no-backup.
+common::ScopedHook<bool> SkipEeBackup(bool skip);
 
 }  // namespace board

@@ -9,6 +9,10 @@ MessageSink& Sink() {
     static MessageSink sink;
     return sink;
 }
+QuestionSink& Questions() {
+    static QuestionSink sink;
+    return sink;
+}
 }  // namespace
 
 common::ScopedHook<MessageSink> SetMessageSink(MessageSink sink) { return {Sink(), std::move(sink)}; }
@@ -19,6 +23,13 @@ void ShowMessage(std::string_view text) {
         return;
     }
     std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
+}
+
+common::ScopedHook<QuestionSink> SetQuestionSink(QuestionSink sink) { return {Questions(), std::move(sink)}; }
+
+std::optional<bool> AskOperator(std::string_view question) {
+    if (!Questions()) return std::nullopt;
+    return Questions()(question);
 }
 
 }  // namespace board

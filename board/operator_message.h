@@ -1,10 +1,12 @@
 #pragma once
-// The one service the board link takes from whoever hosts it: showing the
-// operator a message and returning once it has been dismissed.
+// The services the board link takes from whoever hosts it: showing the
+// operator a message and returning once it has been dismissed, and asking
+// a question answered Yes or No, where the host has someone to ask.
 
 #include "common/scoped_hook.h"
 
 #include <functional>
+#include <optional>
 #include <string_view>
 
 namespace board {
@@ -15,5 +17,11 @@ using MessageSink = std::function<void(std::string_view text)>;
 // guard lives; with none installed messages go to standard error.
 common::ScopedHook<MessageSink> SetMessageSink(MessageSink sink);
 void ShowMessage(std::string_view text);
+
+// true for Yes. A host with an operator at hand installs its sink; with none
+// (a script) AskOperator gives no answer and the caller decides alone.
+using QuestionSink = std::function<bool(std::string_view question)>;
+common::ScopedHook<QuestionSink> SetQuestionSink(QuestionSink sink);
+std::optional<bool> AskOperator(std::string_view question);
 
 }  // namespace board

@@ -6,6 +6,7 @@
 #include "chip_emulator/chip_types.h"
 #include "common/result.h"
 
+#include <cstdint>
 #include <string_view>
 
 namespace chip_emulator {
@@ -21,7 +22,13 @@ struct ChipOptions {
     bool quartersEeprom = false;  // eeprom=quarters: the factory image with words 32 to 63 a copy of 0 to 31
     bool bitBang = false;       // mode=bitbang: both channels left in bit-bang mode
     bool fastLatency = false;   // latency=2: latency timers left at 2 ms, not the default 16
+    // pins=0xNN: the levels the board side puts on every channel's pins
+    // where the chip does not drive them; they float high by default.
+    std::uint8_t inputLevels = 0xFF;
 };
+
+// The item that sets the input pins' levels, pins=BYTE.
+inline constexpr std::string_view kPinsKey = "pins=";
 
 // The options `text` sets (empty: all off), or an error naming the bad item.
 common::Result<ChipOptions> ParseChipOptions(std::string_view text);

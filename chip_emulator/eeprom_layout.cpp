@@ -76,7 +76,8 @@ EepromWords FactoryImage(const ChipType& type, const std::string& serial) {
     bytes[0x08] = 0x80;  // bus powered
     bytes[0x09] = 50;    // 100 mA
     bytes[0x0A] = 0x08;  // serial number used
-    bytes[0x0D] = 0x02;  // USB 2.0
+    // USB 2.0, not applied; the FT2232H's pins all at 4 mA instead.
+    if (type.eepromUsbVersion) bytes[0x0D] = 0x02;
     std::size_t at = PutText(bytes, 0x0E, type.eepromTextsAt, "FTDI");
     at = PutText(bytes, 0x10, at, std::string(type.product));
     PutText(bytes, 0x12, at, serial);
@@ -91,12 +92,22 @@ EepromIdentity ReadIdentity(const ChipType& type, const EepromWords& words) {
         EepromIdentity builtIn;
         builtIn.productId = type.productId;
         builtIn.product = type.product;
+        builtIn.maxPower = type.blankMaxPower;
         return builtIn;
     }
     const Bytes bytes = BytesOf(words);
     constexpr std::uint8_t kUseSerial = 0x08;
-    return {words[1], words[2], GetText(bytes, 0x0E), GetText(bytes, 0x10), GetText(bytes, 0x12),
-            (bytes[0x0A] & kUseSerial) != 0, bytes[0x08], bytes[0x09]};
+    constexpr std::uint8_t kUseUsbVersion = 0x10;
+    const bool ownUsbVersion = type.eepromUsbVersion && (bytes[0x0A] & kUseUsbVersion) != 0;
+    return {words[1],
+            words[2],
+            GetText(bytes, 0x0E),
+            GetText(bytes, 0x10),
+            GetText(bytes, 0x12),
+            (bytes[0x0A] & kUseSerial) != 0,
+            bytes[0x08],
+            bytes[0x09],
+            ownUsbVersion ? words[6] : std::uint16_t{0x0200}};
 }
 
 ChannelMode ReadChannelMode(const ChipType& type, const EepromWords& words, int channel) {

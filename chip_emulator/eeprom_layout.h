@@ -27,6 +27,7 @@ struct EepromIdentity {
     bool hasSerial = false;
     std::uint8_t configAttributes = 0x80;  // bus powered, no remote wake-up
     std::uint8_t maxPower = 50;            // in 2 mA units
+    std::uint16_t usbVersion = 0x0200;     // bcdUSB
 
     bool operator==(const EepromIdentity&) const = default;
 };

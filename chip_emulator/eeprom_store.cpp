@@ -1,6 +1,9 @@
 #include "chip_emulator/eeprom_store.h"
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -38,12 +41,19 @@ void EepromStore::Erase() {
     Save();
 }
 
+// Into a temporary file beside it, then renamed over it: a process killed
+// mid-write leaves the old image or the new one, never a part of either.
+// No fsync: a killed process is what this guards against, not a power cut.
 void EepromStore::Save() const {
     if (file_.empty()) return;
     const EepromBytes bytes = BytesOf(words_);
-    std::ofstream out(file_, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out) Warn("could not save the EEPROM image to " + file_ + "; check the directory exists and is writable");
+    std::string temporary = file_ + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    const bool written = fd >= 0 && ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    const bool closed = fd >= 0 && ::close(fd) == 0;
+    if (written && closed && std::rename(temporary.c_str(), file_.c_str()) == 0) return;
+    if (fd >= 0) ::unlink(temporary.c_str());
+    Warn("could not save the EEPROM image to " + file_ + "; check the directory exists and is writable");
 }
 
 }  // namespace chip_emulator

@@ -2,9 +2,10 @@
 // The EEPROM beside an emulated chip. Its words outlive the chip's power, so
 // an unplugged chip plugged in again reads what was written; with a file
 // (QUILLANE_EMULATED_EEPROM) they outlive the process too: the image is
-// loaded when the chip is first plugged in and saved at every write, the
-// 256 bytes as libftdi and ftdi_eeprom read them, so one process can program
-// it and another inspect it.
+// loaded when the chip is first plugged in and saved at every write (whole,
+// through a temporary file renamed over it), the 256 bytes as libftdi and
+// ftdi_eeprom read them, so one process can program it and another inspect
+// it. A bench gives each chip its own file (bench_layout.h).
 
 #include "chip_emulator/eeprom_layout.h"
 

@@ -111,15 +111,17 @@ EmulatedChip::EmulatedChip(const ChipSlot& slot, const sim::BoardSettings& board
       eeprom_(std::move(eeprom)),
       claims_(options.claimBusy, options.driverStuck, std::move(lockPath)),
       board_(board, [] { return Now(); }),
-      channels_(static_cast<std::size_t>(slot.type->channels)) {
+      channels_(static_cast<std::size_t>(slot.type->channels)),
+      pins_(channels_.size(), PinEngine(options.inputLevels, slot.type->inBufferSize, slot.type->highSpeed)) {
     identity_ = ReadIdentity(type_, eeprom_->Words());
     for (int channel = 0; channel < type_.channels; ++channel)
         modes_.push_back(ReadChannelMode(type_, eeprom_->Words(), channel));
     deviceDescriptor_ = DeviceDescriptorBytes(type_, identity_);
     configDescriptor_ = ConfigDescriptorBytes(type_, identity_, LIBUSB_DT_CONFIG);
-    for (Channel& channel : channels_) {
-        if (options.bitBang) channel.bitMode = 0x01;
-        if (options.fastLatency) channel.latencyTimer = 2;
+    for (std::size_t number = 0; number < channels_.size(); ++number) {
+        if (options.bitBang) channels_[number].bitMode = 0x01;
+        if (options.bitBang) pins_[number].SetMode(0x01, 0);
+        if (options.fastLatency) channels_[number].latencyTimer = 2;
     }
 }
 
@@ -231,6 +233,7 @@ int EmulatedChip::VendorOut(std::uint8_t request, std::uint16_t value, std::uint
         // count from there.
         if (value == kResetPort && HasBoard(number)) board_.Open();
         if (value == kResetPort || value == kPurgeIn) DiscardIn(number);
+        if (value == kResetPort || value == kPurgeIn) pins_[number].Purge();
         if (value == kResetPort || value == kPurgeOut) channel.outBuffered = 0;
         Drain(number);
         return 0;
@@ -239,11 +242,12 @@ int EmulatedChip::VendorOut(std::uint8_t request, std::uint16_t value, std::uint
         return 0;
     case kSetBitMode:
         channel.bitMode = value >> 8;
-        channel.pinMask = value & 0xFF;
+        pins_[number].SetMode(value >> 8, value & 0xFF);
         return 0;
     case kBaudRate:
         Drain(number);  // what is on its way went at the old rate
         channel.baudRate = BaudRate(type_, value, index);
+        pins_[number].SetBaudRate(value, index);
         return 0;
     case kLineProperties:
         Drain(number);
@@ -274,8 +278,7 @@ int EmulatedChip::VendorIn(std::uint8_t request, std::uint16_t index, std::uint8
     case kGetLatencyTimer:
         return Send({static_cast<std::uint8_t>(channel.latencyTimer)}, data, length);
     case kReadPins:
-        // Outputs read back as driven; the inputs float high.
-        return Send({static_cast<std::uint8_t>((channel.pins & channel.pinMask) | ~channel.pinMask)}, data, length);
+        return Send({pins_[number].Levels()}, data, length);
     default:
         return LIBUSB_ERROR_PIPE;
     }
@@ -287,9 +290,9 @@ BulkResult EmulatedChip::BulkOut(unsigned char endpoint, const std::uint8_t* dat
     const int number = ChannelOfEndpoint(type_, endpoint);
     Channel& channel = channels_[number];
     if (channel.halted[1]) return {LIBUSB_ERROR_PIPE, 0};
-    if (channel.bitMode != 0) {
-        // Bit-bang mode: the bytes drive the pins; nothing reaches the board.
-        if (length > 0) channel.pins = data[length - 1];
+    if (InBitMode(number)) {
+        // The bytes drive the pins or command them; nothing reaches the board.
+        pins_[number].Write(data, static_cast<std::size_t>(length));
         return {LIBUSB_SUCCESS, length};
     }
     if (InMode(number, ChannelMode::Uart)) return SendAtBaudRate(number, length, timeoutMs);
@@ -329,7 +332,7 @@ BulkResult EmulatedChip::BulkIn(unsigned char endpoint, std::uint8_t* data, int 
         const bool full = WaitingIn(number) >= payloadSize;
         if (!full && !WaitForLatencyTimer(channel, timeoutMs)) return {LIBUSB_ERROR_TIMEOUT, filled};
         std::copy(std::begin(kModemStatus), std::end(kModemStatus), packet.begin());
-        const std::size_t payload = WaitingIn(number) > 0 ? board_.Take(packet.data() + kStatusBytes, payloadSize) : 0;
+        const std::size_t payload = WaitingIn(number) > 0 ? Take(number, packet.data() + kStatusBytes, payloadSize) : 0;
         const int size = kStatusBytes + static_cast<int>(payload);
         channel.lastPacketIn = Now();
         if (size > length - filled) return {LIBUSB_ERROR_OVERFLOW, filled};
@@ -340,8 +343,13 @@ BulkResult EmulatedChip::BulkIn(unsigned char endpoint, std::uint8_t* data, int 
     return {LIBUSB_SUCCESS, filled};
 }
 
-std::size_t EmulatedChip::WaitingIn(int channel) const {
+std::size_t EmulatedChip::WaitingIn(int channel) {
+    if (InBitMode(channel)) return pins_[channel].Available();
     return BoardWired(channel) ? board_.Available() : 0;
+}
+
+std::size_t EmulatedChip::Take(int channel, std::uint8_t* data, std::size_t wanted) {
+    return InBitMode(channel) ? pins_[channel].Take(data, wanted) : board_.Take(data, wanted);
 }
 
 std::size_t EmulatedChip::OutBuffered(int channel) const { return channels_[channel].outBuffered - Sent(channel); }
@@ -401,6 +409,7 @@ bool EmulatedChip::WaitForLatencyTimer(const Channel& channel, unsigned int time
 bool EmulatedChip::Reset() {
     board_.DiscardOutput();
     for (Channel& channel : channels_) channel = Channel{};
+    for (PinEngine& pins : pins_) pins.Reset();
     claims_.RebindUnclaimed();
     return ReadIdentity(type_, eeprom_->Words()) == identity_;
 }

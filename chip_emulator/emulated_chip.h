@@ -18,6 +18,7 @@
 #include "chip_emulator/emulator_clock.h"
 #include "chip_emulator/interface_claims.h"
 #include "chip_emulator/libusb_api.h"
+#include "chip_emulator/pin_engine.h"
 #include "chip_emulator/usb_descriptors.h"
 #include "sim/simulated_board.h"
 
@@ -87,12 +88,15 @@ public:
     std::size_t OutBuffered(int channel) const;
     const EepromWords& Eeprom() const { return eeprom_->Words(); }
     const sim::SimulatedBoard& Board() const { return board_; }
+    sim::SimulatedBoard& Board() { return board_; }
+    // The levels the board side puts on every channel's input pins.
+    void SetInputLevels(std::uint8_t levels) {
+        for (PinEngine& pins : pins_) pins.SetInputs(levels);
+    }
 
 private:
     struct Channel {
         int bitMode = 0;        // 0: the mode the EEPROM sets
-        std::uint8_t pins = 0;  // what bit-bang mode last drove
-        std::uint8_t pinMask = 0;
         int latencyTimer = 16;  // the chip's default, in ms
         std::size_t outBuffered = 0;
         // A UART's rate and frame (9600 baud, 8N1 at power-up), and when
@@ -117,11 +121,13 @@ private:
     bool InMode(int channel, ChannelMode mode) const {
         return channels_[channel].bitMode == 0 && modes_[channel] == mode;
     }
+    bool InBitMode(int channel) const { return channels_[channel].bitMode != 0; }
     bool BoardWired(int channel) const { return HasBoard(channel) && InMode(channel, ChannelMode::Fifo245); }
     BulkResult SendAtBaudRate(int channel, int length, unsigned int timeoutMs);
     std::size_t Sent(int channel) const;
     void Drain(int channel);
-    std::size_t WaitingIn(int channel) const;
+    std::size_t WaitingIn(int channel);
+    std::size_t Take(int channel, std::uint8_t* data, std::size_t wanted);
     bool WaitForLatencyTimer(const Channel& channel, unsigned int timeoutMs);
     void DiscardIn(int channel);
 
@@ -135,6 +141,7 @@ private:
     sim::SimulatedBoard board_;
     std::vector<Channel> channels_;
     std::vector<ChannelMode> modes_;  // read from the EEPROM at power-up
+    std::vector<PinEngine> pins_;     // a channel's pins in a bit mode, by channel
     std::uint8_t configuration_ = 1;  // set by the kernel when the chip was plugged in
     bool remoteWakeup_ = false;
     int openHandles_ = 0;

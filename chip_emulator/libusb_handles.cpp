@@ -1,6 +1,7 @@
 // libusb's device handles: opening, the configuration, claiming the
 // interfaces from the kernel's serial driver, and the port reset.
 
+#include "chip_emulator/bulk_transfer.h"
 #include "chip_emulator/libusb_api.h"
 #include "chip_emulator/usb_bus.h"
 
@@ -11,6 +12,7 @@ chip_emulator::EmulatedChip& ChipOf(libusb_device_handle* handle) { return *hand
 }  // namespace
 
 int libusb_open(libusb_device* device, libusb_device_handle** handle) {
+    chip_emulator::ApplyControls();
     chip_emulator::EmulatedChip& chip = *device->chip;
     if (!chip.Present()) return LIBUSB_ERROR_NO_DEVICE;
     if (chip.Options().openDenied) return LIBUSB_ERROR_ACCESS;
@@ -22,6 +24,7 @@ int libusb_open(libusb_device* device, libusb_device_handle** handle) {
 
 void libusb_close(libusb_device_handle* handle) {
     if (handle == nullptr) return;
+    chip_emulator::AbandonTransfers(handle);
     ChipOf(handle).Claims().ReleaseAll(handle);
     ChipOf(handle).CountHandle(-1);
     chip_emulator::Unreference(handle->device);

@@ -1,7 +1,8 @@
 // libusb's transfers: control requests and bulk transfers answered by the
-// emulated chip, string descriptors read through the control pipe as libusb
-// reads them, and the asynchronous calls nobody here makes.
+// emulated chip, and string descriptors read through the control pipe as
+// libusb reads them. The asynchronous calls are in libusb_async.cpp.
 
+#include "chip_emulator/bulk_transfer.h"
 #include "chip_emulator/libusb_api.h"
 #include "chip_emulator/usb_bus.h"
 
@@ -35,26 +36,39 @@ int GetStringDescriptor(libusb_device_handle* handle, uint8_t index, uint16_t la
 
 }  // namespace
 
+namespace chip_emulator {
+
+int AcceptTransfer(libusb_device_handle* handle, unsigned char endpoint) {
+    ApplyControls();
+    EmulatedChip& chip = ChipOf(handle);
+    if (!chip.Present()) return LIBUSB_ERROR_NO_DEVICE;
+    const int interface = ChannelOfEndpoint(chip.Type(), endpoint);
+    if (interface < 0 || chip.Claims().ClaimForTransfer(interface, handle) != LIBUSB_SUCCESS) return LIBUSB_ERROR_IO;
+    return LIBUSB_SUCCESS;
+}
+
+BulkResult BulkTransfer(libusb_device_handle* handle, unsigned char endpoint, unsigned char* data, int length,
+                        unsigned int timeoutMs) {
+    const int accepted = AcceptTransfer(handle, endpoint);
+    if (accepted != LIBUSB_SUCCESS) return {accepted, 0};
+    EmulatedChip& chip = ChipOf(handle);
+    if ((endpoint & LIBUSB_ENDPOINT_IN) != 0) return chip.BulkIn(endpoint, data, length, timeoutMs);
+    chip.NoteWriteTimeout(timeoutMs);
+    return chip.BulkOut(endpoint, data, length, timeoutMs);
+}
+
+}  // namespace chip_emulator
+
 int libusb_control_transfer(libusb_device_handle* handle, uint8_t requestType, uint8_t request, uint16_t value,
                             uint16_t index, unsigned char* data, uint16_t length, unsigned int timeout) {
+    chip_emulator::ApplyControls();
     ChipOf(handle).NoteControlTimeout(timeout);
     return Control(handle, requestType, request, value, index, data, length);
 }
 
-// usbfs refuses a transfer to an endpoint the configuration lacks, or on an
-// interface it cannot claim for the caller; libusb reports both as I/O errors.
 int libusb_bulk_transfer(libusb_device_handle* handle, unsigned char endpoint, unsigned char* data, int length,
                          int* transferred, unsigned int timeout) {
-    *transferred = 0;
-    chip_emulator::EmulatedChip& chip = ChipOf(handle);
-    if (!chip.Present()) return LIBUSB_ERROR_NO_DEVICE;
-    const int interface = chip_emulator::ChannelOfEndpoint(chip.Type(), endpoint);
-    if (interface < 0 || chip.Claims().ClaimForTransfer(interface, handle) != LIBUSB_SUCCESS)
-        return LIBUSB_ERROR_IO;
-    if ((endpoint & LIBUSB_ENDPOINT_IN) == 0) chip.NoteWriteTimeout(timeout);
-    const chip_emulator::BulkResult result = (endpoint & LIBUSB_ENDPOINT_IN) != 0
-                                                 ? chip.BulkIn(endpoint, data, length, timeout)
-                                                 : chip.BulkOut(endpoint, data, length, timeout);
+    const chip_emulator::BulkResult result = chip_emulator::BulkTransfer(handle, endpoint, data, length, timeout);
     *transferred = result.transferred;
     return result.status;
 }
@@ -94,23 +108,4 @@ int libusb_get_string_descriptor_ascii(libusb_device_handle* handle, uint8_t ind
     }
     data[count] = '\0';
     return count;
-}
-
-// libftdi's asynchronous calls use these; quillane makes none, so the
-// emulator offers no asynchronous transfers (they only must not reach the
-// real libusb).
-libusb_transfer* libusb_alloc_transfer(int) { return nullptr; }
-
-void libusb_free_transfer(libusb_transfer*) {}
-
-int libusb_submit_transfer(libusb_transfer*) { return LIBUSB_ERROR_NOT_SUPPORTED; }
-
-int libusb_cancel_transfer(libusb_transfer*) { return LIBUSB_ERROR_NOT_FOUND; }
-
-int libusb_handle_events(libusb_context*) { return LIBUSB_ERROR_NOT_SUPPORTED; }
-
-int libusb_handle_events_timeout(libusb_context*, struct timeval*) { return LIBUSB_ERROR_NOT_SUPPORTED; }
-
-int libusb_handle_events_timeout_completed(libusb_context*, struct timeval*, int*) {
-    return LIBUSB_ERROR_NOT_SUPPORTED;
 }

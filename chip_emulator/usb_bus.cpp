@@ -1,67 +1,67 @@
 #include "chip_emulator/usb_bus.h"
 
+#include "chip_emulator/bench_layout.h"
+#include "chip_emulator/control_socket.h"
+#include "chip_emulator/environment.h"
+
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
+#include <iterator>
 
 namespace chip_emulator {
 namespace {
 
-std::string_view Environment(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr ? value : "";
-}
+void Warn(const std::string& text) { std::fprintf(stderr, "quillane chip emulator: %s\n", text.c_str()); }
 
 class Bus {
 public:
-    ~Bus() { Unplug(); }
+    ~Bus() {
+        control_.reset();
+        Unplug();
+    }
 
     const std::vector<libusb_device*>& Devices() {
         StartFromEnvironment();
+        ApplyControls();
         return devices_;
     }
 
     common::Status Plug(std::string_view chipList, std::string_view boardSettings, std::string_view chipText) {
-        started_ = true;
-        const common::Result<sim::BoardSettings> board = sim::ParseBoardSettings(boardSettings);
-        if (!board) return common::Failure(board.error());
         const common::Result<ChipOptions> options = ParseChipOptions(chipText);
         if (!options) return common::Failure(options.error());
         const common::Result<std::vector<ChipSlot>> chips =
             ParseChipList(chipList.empty() ? DefaultChips(*options) : std::string(chipList));
         if (!chips) return common::Failure(chips.error());
-        Unplug();
-        sockets_.clear();
-        if (board->absent) return common::Success();
-        for (const ChipSlot& slot : *chips) {
-            const EepromWords initial = InitialImage(slot, *options);
-            const bool first = sockets_.empty();
-            auto eeprom = std::make_shared<EepromStore>(
-                initial, first ? std::string(Environment("QUILLANE_EMULATED_EEPROM")) : std::string());
-            sockets_.push_back({slot, *board, *options, std::move(eeprom)});
-        }
-        Replug();
-        return common::Success();
+        return PlugPorts(PortsOf(*chips), boardSettings, *options);
     }
 
     void Unplug() {
         started_ = true;
-        for (libusb_device*& device : devices_) Unplug(device);
-        devices_.clear();
+        for (std::size_t port = 1; port <= ports_.size(); ++port) UnplugPort(port);
     }
 
     // Every chip out and in again: powered afresh, each reads the EEPROM
     // beside it, and it gets a new address, as on a real bus.
     void Replug() {
         Unplug();
-        for (std::size_t i = 0; i < sockets_.size(); ++i) devices_.push_back(PlugIn(i));
+        for (std::size_t port = 1; port <= ports_.size(); ++port) PlugPort(port);
     }
 
+    // Only the device still plugged in: one whose port was unplugged or
+    // plugged anew since has left already.
     void Reenumerate(libusb_device* device) {
-        for (std::size_t i = 0; i < devices_.size(); ++i) {
-            if (devices_[i] != device) continue;
-            Unplug(devices_[i]);
-            devices_[i] = PlugIn(i);
+        if (device->port > ports_.size() || ports_[device->port - 1] != device) return;
+        UnplugPort(device->port);
+        PlugPort(device->port);
+    }
+
+    // Carries out what the control socket accepted since the last call.
+    void ApplyControls() {
+        OpenControl();
+        if (!control_) return;
+        for (const ControlCommand& command : control_->TakeAccepted()) {
+            const common::Status done = Apply(command);
+            if (!done) Warn(done.error());
         }
     }
 
@@ -75,6 +75,7 @@ private:
     // options, the board behind it and the EEPROM beside it.
     struct Socket {
         ChipSlot slot;
+        std::string boardText;  // everything the board was set up with, in order
         sim::BoardSettings board;
         ChipOptions options;
         std::shared_ptr<EepromStore> eeprom;
@@ -94,20 +95,94 @@ private:
         return words;
     }
 
-    libusb_device* PlugIn(std::size_t socket) {
-        const Socket& plugged = sockets_[socket];
+    common::Status PlugPorts(std::vector<PortSetup> ports, std::string_view boardDefaults,
+                             const ChipOptions& options) {
+        started_ = true;
+        const common::Result<sim::BoardSettings> defaults = sim::ParseBoardSettings(boardDefaults);
+        if (!defaults) return common::Failure(defaults.error());
+        AssignEepromFiles(ports);
+        std::vector<Socket> sockets;
+        for (const PortSetup& port : defaults->absent ? std::vector<PortSetup>{} : ports) {
+            std::string text = BoardText(port, boardDefaults);
+            const common::Result<sim::BoardSettings> board = sim::ParseBoardSettings(text);
+            if (!board) return common::Failure("the board behind " + port.slot.serial + ": " + board.error());
+            auto eeprom = std::make_shared<EepromStore>(InitialImage(port.slot, options), port.eepromFile);
+            sockets.push_back({port.slot, std::move(text), *board, options, std::move(eeprom)});
+        }
+        Unplug();
+        sockets_ = std::move(sockets);
+        ports_.assign(sockets_.size(), nullptr);
+        OpenControl();
+        if (control_) control_->SetPorts(static_cast<int>(sockets_.size()));
+        for (std::size_t port = 1; port <= sockets_.size(); ++port) {
+            if (!sockets_[port - 1].board.absent) PlugPort(port);
+        }
+        return common::Success();
+    }
+
+    common::Status Apply(const ControlCommand& command) {
+        const auto port = static_cast<std::size_t>(command.port);
+        if (port > sockets_.size()) return common::Failure("no chip has port " + std::to_string(port));
+        switch (command.kind) {
+        case ControlCommand::Kind::Unplug:
+            UnplugPort(port);
+            return common::Success();
+        case ControlCommand::Kind::Plug:
+            PlugPort(port);
+            return common::Success();
+        case ControlCommand::Kind::Set:
+            return Set(port, command.item);
+        }
+        return common::Success();
+    }
+
+    // An item of the board's text, or the input pins' levels. The board
+    // keeps its state; only its answers change.
+    common::Status Set(std::size_t port, const std::string& item) {
+        Socket& socket = sockets_[port - 1];
+        if (IsPinsItem(item)) return SetInputLevels(socket, ports_[port - 1], item);
+        const std::string text = Layered(socket.boardText, item);
+        const common::Result<sim::BoardSettings> board = sim::ParseBoardSettings(text);
+        if (!board) return common::Failure(board.error());
+        socket.boardText = text;
+        socket.board = *board;
+        if (ports_[port - 1] != nullptr) ports_[port - 1]->chip->Board().ChangeSettings(*board);
+        return common::Success();
+    }
+
+    static common::Status SetInputLevels(Socket& socket, libusb_device* device, const std::string& item) {
+        const common::Result<ChipOptions> pins = ParseChipOptions(item);
+        if (!pins) return common::Failure(pins.error());
+        socket.options.inputLevels = pins->inputLevels;
+        if (device != nullptr) device->chip->SetInputLevels(pins->inputLevels);
+        return common::Success();
+    }
+
+    void PlugPort(std::size_t port) {
+        if (ports_[port - 1] != nullptr) return;
+        const Socket& plugged = sockets_[port - 1];
         auto* device = new libusb_device{};
-        device->port = static_cast<std::uint8_t>(socket + 1);
+        device->port = static_cast<std::uint8_t>(port);
         device->address = nextAddress_++;
         device->chip = std::make_shared<EmulatedChip>(plugged.slot, plugged.board, plugged.options, plugged.eeprom,
                                                       LockPath(*device));
-        return device;
+        ports_[port - 1] = device;
+        ListDevices();
     }
 
-    static void Unplug(libusb_device*& device) {
+    void UnplugPort(std::size_t port) {
+        libusb_device*& device = ports_[port - 1];
+        if (device == nullptr) return;
         device->chip->Unplug();
         Unreference(device);
         device = nullptr;
+        ListDevices();
+    }
+
+    void ListDevices() {
+        devices_.clear();
+        std::copy_if(ports_.begin(), ports_.end(), std::back_inserter(devices_),
+                     [](const libusb_device* device) { return device != nullptr; });
     }
 
     // Named after the socket, as the kernel knows a device by its port path.
@@ -119,15 +194,41 @@ private:
 
     void StartFromEnvironment() {
         if (started_) return;
-        const common::Status plugged = Plug(Environment("QUILLANE_EMULATED_CHIPS"), Environment("QUILLANE_EMULATED_BOARD"),
-                                            Environment("QUILLANE_EMULATED_CHIP"));
-        if (!plugged) std::fprintf(stderr, "quillane chip emulator: %s\n", plugged.error().c_str());
+        const common::Status plugged = PlugFromEnvironment();
+        if (!plugged) Warn(plugged.error());
+    }
+
+    // Once, at the first call that reaches the bus, whoever plugs it.
+    void OpenControl() {
+        if (controlOpened_) return;
+        controlOpened_ = true;
+        const std::string_view control = Environment("QUILLANE_EMULATED_CONTROL");
+        if (control.empty()) return;
+        common::Result<std::unique_ptr<ControlSocket>> socket =
+            ControlSocket::Open(std::string(control), static_cast<int>(sockets_.size()));
+        if (!socket) return Warn(socket.error());
+        control_ = std::move(*socket);
+    }
+
+    common::Status PlugFromEnvironment() {
+        const std::string_view bench = Environment("QUILLANE_EMULATED_BENCH");
+        if (bench.empty())
+            return Plug(Environment("QUILLANE_EMULATED_CHIPS"), Environment("QUILLANE_EMULATED_BOARD"),
+                        Environment("QUILLANE_EMULATED_CHIP"));
+        const common::Result<ChipOptions> options = ParseChipOptions(Environment("QUILLANE_EMULATED_CHIP"));
+        if (!options) return common::Failure(options.error());
+        const common::Result<std::vector<PortSetup>> ports = ReadBenchFile(std::string(bench));
+        if (!ports) return common::Failure(ports.error());
+        return PlugPorts(*ports, Environment("QUILLANE_EMULATED_BOARD"), *options);
     }
 
     std::vector<Socket> sockets_;
-    std::vector<libusb_device*> devices_;  // one a socket, in port order
+    std::vector<libusb_device*> ports_;    // one a socket; null while nothing is plugged into it
+    std::vector<libusb_device*> devices_;  // those plugged in, in port order
+    std::unique_ptr<ControlSocket> control_;
     std::uint8_t nextAddress_ = 2;
     bool started_ = false;
+    bool controlOpened_ = false;
 };
 
 Bus& TheBus() {
@@ -155,6 +256,8 @@ void Unplug() { TheBus().Unplug(); }
 void Replug() { TheBus().Replug(); }
 
 void Reenumerate(libusb_device* device) { TheBus().Reenumerate(device); }
+
+void ApplyControls() { TheBus().ApplyControls(); }
 
 void Reference(libusb_device* device) { ++device->references; }
 

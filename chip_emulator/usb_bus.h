@@ -4,15 +4,24 @@
 // environment:
 //   QUILLANE_EMULATED_CHIPS   the chips, TYPE:SERIAL[,TYPE:SERIAL...] in port
 //                             order (chip_types.h); default ft2232d:FTEMU001
+//   QUILLANE_EMULATED_BENCH   a bench file (bench_layout.h) in place of the
+//                             chip list: each chip with its own board and
+//                             EEPROM file
 //   QUILLANE_EMULATED_BOARD   the simulated board's key=value text, for the
 //                             board behind every dual chip (`absent`: no
 //                             chips at all)
+//   QUILLANE_EMULATED_BOARD_<SERIAL>  more items for the board behind the
+//                             chip with that serial number alone
 //   QUILLANE_EMULATED_CHIP    the chip options, for every chip; chip=TYPE
 //                             makes the default chip one of TYPE
 //   QUILLANE_EMULATED_EEPROM  a file holding the EEPROM image of the chip in
 //                             port 1, loaded whenever chips are plugged in
 //                             (by the controls too) and saved at every write
 //                             (eeprom_store.h)
+//   QUILLANE_EMULATED_EEPROM_DIR  a folder with a file for every other
+//                             chip's EEPROM (bench_layout.h)
+//   QUILLANE_EMULATED_CONTROL the path of the control socket
+//                             (control_socket.h); unset: none
 //   QUILLANE_EMULATED_CLAIMS  a directory shared by processes that emulate
 //                             one bus: a channel claimed in one of them is
 //                             busy in the others; unset: claims stay in the
@@ -54,6 +63,9 @@ common::Status Plug(std::string_view chips, std::string_view boardSettings, std:
 void Unplug();
 // Unplugs every chip and plugs it in again, keeping its EEPROM.
 void Replug();
+// What the control socket accepted is carried out here, at the start of the
+// libusb calls that reach a chip, on the program's own thread.
+void ApplyControls();
 // `device` leaves the bus and its chip comes back as a new device, as after
 // a port reset that changed its descriptors.
 void Reenumerate(libusb_device* device);

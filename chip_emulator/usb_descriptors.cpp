@@ -78,7 +78,7 @@ int ChannelOfEndpoint(const ChipType& type, unsigned char endpoint) {
 
 Descriptor DeviceDescriptorBytes(const ChipType& type, const EepromIdentity& identity) {
     Descriptor bytes = {LIBUSB_DT_DEVICE_SIZE, LIBUSB_DT_DEVICE};
-    Put16(bytes, 0x0200);
+    Put16(bytes, identity.usbVersion);
     bytes.insert(bytes.end(), {0, 0, 0, type.controlPacketSize});  // class in the interfaces
     Put16(bytes, identity.vendorId);
     Put16(bytes, identity.productId);

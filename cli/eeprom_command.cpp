@@ -2,7 +2,9 @@
 
 #include "cli/eeprom_actions.h"
 #include "cli/eeprom_session.h"
+#include "cli/error_line.h"
 #include "cli/exit_status.h"
+#include "eeprom/image_file.h"
 
 #include <string_view>
 
@@ -31,6 +33,8 @@ void AddOptions(CLI::App& command, std::string_view name, EepromOptions& options
     if (name == "show" || name == "diff") command.add_option("FILE", options.file, "a saved image");
     if (name == "save" || name == "restore") command.add_option("FILE", options.file, "the image file")->required();
     if (name == "save") command.add_flag("--force", options.force, "replace FILE when it exists");
+    if (name == "write-default")
+        command.add_flag("--force", options.force, "write even when the EEPROM holds a damaged image");
     if (name == "write-default") command.add_flag("--dry-run", options.dryRun, "print the diff and write nothing");
     if (name == "write-default" || name == "restore")
         command.add_flag("--no-backup", options.noBackup, "write even when no backup can be made, or without one");
@@ -51,17 +55,51 @@ CLI::App* AddEepromCommand(CLI::App& app, EepromOptions& options) {
     return eeprom;
 }
 
-int RunEepromOnOpenBoard(const EepromOptions& options, records::Format format, const std::string& deviceName) {
+namespace {
+
+// FILE read as an image for the subcommands that read one (save's checked as
+// a place to write), before any device is opened: a file that will not do is
+// a usage error.
+common::Result<FileImage> ReadFileArgument(const EepromOptions& options) {
+    if (options.file.empty()) return FileImage{};
+    if (options.action == "save") {
+        const common::Status target = eeprom::CheckSaveTarget(options.file, options.force);
+        if (!target) return common::Failure(target.error());
+        return FileImage{};
+    }
+    common::Result<eeprom::Image> image = eeprom::LoadImageFile(options.file);
+    if (!image) return common::Failure(image.error());
+    return FileImage{std::move(*image)};
+}
+
+int RunSubcommand(const EepromOptions& options, const FileImage& file, records::Format format,
+                  const std::string& deviceName) {
     for (const Subcommand& subcommand : kSubcommands) {
-        if (options.action == subcommand.name) return subcommand.run(options, format, deviceName);
+        if (options.action == subcommand.name) return subcommand.run(options, file, format, deviceName);
     }
     return kUsage;  // CLI11 requires one subcommand, so this is not reached
 }
 
+}  // namespace
+
+int RunEepromOnOpenBoard(const EepromOptions& options, records::Format format, const std::string& deviceName) {
+    const common::Result<FileImage> file = ReadFileArgument(options);
+    if (!file) {
+        PrintError(file.error());
+        return kUsage;
+    }
+    return RunSubcommand(options, *file, format, deviceName);
+}
+
 int RunEeprom(const EepromOptions& options, const DeviceOptions& device, records::Format format) {
-    if (options.action == "show" && !options.file.empty()) return ShowFile(options.file, format);
+    const common::Result<FileImage> file = ReadFileArgument(options);
+    if (!file) {
+        PrintError(file.error());
+        return kUsage;
+    }
+    if (options.action == "show" && *file) return ShowFile(options.file, **file, format);
     return WithOpenBoard(device, [&](const std::string& deviceName) {
-        return RunEepromOnOpenBoard(options, format, deviceName);
+        return RunSubcommand(options, *file, format, deviceName);
     });
 }
 

@@ -15,7 +15,7 @@ namespace cli {
 struct EepromOptions {
     std::string action;  // the subcommand given
     std::string file;
-    bool force = false;
+    bool force = false;  // save: replace FILE; write-default: over a damaged image
     bool dryRun = false;
     bool noBackup = false;
 };
@@ -25,8 +25,9 @@ struct EepromOptions {
 // tell it was given.
 CLI::App* AddEepromCommand(CLI::App& app, EepromOptions& options);
 
-// The exit status: also 2 for a bad device option, 3 when the device does
-// not open.
+// The exit status: also 2 for a bad device option or a FILE that is no
+// image (or, for save, no place to write one), checked before the device
+// opens; 3 when the device does not open.
 int RunEeprom(const EepromOptions& options, const DeviceOptions& device, records::Format format);
 
 // The subcommand on the board already open, which `deviceName` names.

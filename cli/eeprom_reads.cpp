@@ -24,38 +24,36 @@ struct Counterpart {
     std::optional<eeprom::Image> image;
 };
 
-common::Result<Counterpart> CounterpartOf(const EepromOptions& options, const eeprom::Image& current) {
-    if (options.file.empty()) {
+common::Result<Counterpart> CounterpartOf(const EepromOptions& options, const FileImage& file,
+                                          const eeprom::Image& current) {
+    if (!file) {
         common::Result<driver::EeRecord> record =
             eeprom::RecordAsWritten(board::DefaultEeRecordFor(&current).Data(), current);
         if (!record) return common::Failure(record.error());
         return Counterpart{std::move(*record), std::nullopt};
     }
-    common::Result<eeprom::Image> file = eeprom::LoadImageFile(options.file);
-    if (!file) return common::Failure(file.error());
     common::Result<driver::EeRecord> record = eeprom::DecodeImage(*file);
     if (!record) return common::Failure(options.file + ": " + record.error());
-    return Counterpart{std::move(*record), std::move(*file)};
+    return Counterpart{std::move(*record), *file};
 }
 
 }  // namespace
 
-int ShowFile(const std::string& file, records::Format format) {
-    const std::optional<eeprom::Image> image = LoadImageOrSay(file);
-    if (!image) return kSomeFailed;
-    Print(ImageReport(file, *image, format));
+int ShowFile(const std::string& name, const eeprom::Image& image, records::Format format) {
+    Print(ImageReport(name, image, format));
     return kAllSucceeded;
 }
 
-int ShowImage(const EepromOptions& options, records::Format format, const std::string& deviceName) {
-    if (!options.file.empty()) return ShowFile(options.file, format);
+int ShowImage(const EepromOptions& options, const FileImage& file, records::Format format,
+              const std::string& deviceName) {
+    if (file) return ShowFile(options.file, *file, format);
     const std::optional<eeprom::Image> image = ReadImageOrSay();
     if (!image) return kSomeFailed;
     Print(ImageReport(deviceName, *image, format));
     return kAllSucceeded;
 }
 
-int SaveImage(const EepromOptions& options, records::Format, const std::string& deviceName) {
+int SaveImage(const EepromOptions& options, const FileImage&, records::Format, const std::string& deviceName) {
     const std::optional<eeprom::Image> image = ReadImageOrSay();
     if (!image) return kSomeFailed;
     const common::Status saved = eeprom::SaveImageFile(options.file, *image, options.force);
@@ -68,7 +66,7 @@ int SaveImage(const EepromOptions& options, records::Format, const std::string& 
     return kAllSucceeded;
 }
 
-int DiffImage(const EepromOptions& options, records::Format format, const std::string&) {
+int DiffImage(const EepromOptions& options, const FileImage& file, records::Format format, const std::string&) {
     const std::optional<eeprom::Image> current = ReadImageOrSay();
     if (!current) return kSomeFailed;
     const common::Result<driver::EeRecord> mine = eeprom::DecodeImage(*current);
@@ -76,7 +74,7 @@ int DiffImage(const EepromOptions& options, records::Format format, const std::s
         PrintError("the device's image: " + mine.error());
         return kSomeFailed;
     }
-    const common::Result<Counterpart> other = CounterpartOf(options, *current);
+    const common::Result<Counterpart> other = CounterpartOf(options, file, *current);
     if (!other) {
         PrintError(other.error());
         return kSomeFailed;

@@ -129,7 +129,7 @@ std::string DiffReport(const std::string& from, const std::string& to, const std
     if (format == records::Format::Json) {
         Json differences = Json::array();
         for (const eeprom::FieldChange& change : changes)
-            differences.push_back({{"field", change.from.name}, {from, FieldValue(change.from)}, {to, FieldValue(change.to)}});
+            differences.push_back({{"field", change.from.name}, {"from", FieldValue(change.from)}, {"to", FieldValue(change.to)}});
         Json object{{"from", from}, {"to", to}, {"identical", changes.empty() && !differentByte}};
         object["differences"] = differences;
         if (bytesOnly) object["firstDifferentByte"] = *differentByte;

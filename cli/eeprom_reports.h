@@ -15,7 +15,9 @@ namespace cli {
 // `source` names where the image came from: a device or a file.
 std::string ImageReport(const std::string& source, const eeprom::Image& image, records::Format format);
 
-// `from` and `to` name the two sides ("device", "default record", a file).
+// `from` and `to` name the two sides ("device", "default record", a file);
+// in JSON each difference keys their values "from" and "to", whatever the
+// sides are called.
 std::string DiffReport(const std::string& from, const std::string& to, const std::vector<eeprom::FieldChange>& changes,
                        std::optional<std::size_t> differentByte, records::Format format);
 

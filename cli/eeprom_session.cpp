@@ -1,11 +1,9 @@
 #include "cli/eeprom_session.h"
 
 #include "board/connection.h"
-#include "board/default_ee_data.h"
 #include "cli/error_line.h"
 #include "cli/exit_status.h"
 #include "eeprom/chip_eeprom.h"
-#include "eeprom/image_file.h"
 #include "eeprom/pre_write_backup.h"
 
 namespace cli {
@@ -28,16 +26,9 @@ std::optional<eeprom::Image> ReadImageOrSay() {
     return std::nullopt;
 }
 
-std::optional<eeprom::Image> LoadImageOrSay(const std::string& file) {
-    common::Result<eeprom::Image> image = eeprom::LoadImageFile(file);
-    if (image) return std::move(*image);
-    PrintError(image.error());
-    return std::nullopt;
-}
-
 bool BackUpOrSay(const eeprom::Image& image, bool skip) {
     if (skip) return true;
-    const common::Status backup = eeprom::BackUpImage(image, board::UnnamedChipBackupName);
+    const common::Status backup = eeprom::BackUpImage(image, board::ChosenDeviceInfo());
     if (backup) return true;
     PrintError(backup.error() + "; nothing was written (--no-backup writes without a backup)");
     return false;

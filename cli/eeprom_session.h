@@ -18,9 +18,6 @@ int WithOpenBoard(const DeviceOptions& device, const std::function<int(const std
 // The open chip's image, or nothing once its error line is printed.
 std::optional<eeprom::Image> ReadImageOrSay();
 
-// A saved image, or nothing once its error line is printed.
-std::optional<eeprom::Image> LoadImageOrSay(const std::string& file);
-
 // Backs `image` up unless `skip`; false once the line saying why not is printed.
 bool BackUpOrSay(const eeprom::Image& image, bool skip);
 

@@ -8,11 +8,15 @@
 #include "cli/eeprom_session.h"
 #include "cli/error_line.h"
 #include "cli/exit_status.h"
+#include "driver/printable_text.h"
 #include "eeprom/chip_eeprom.h"
 #include "eeprom/notice.h"
+#include "eeprom/pre_write_backup.h"
 #include "eeprom/restore_checks.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 namespace cli {
 namespace {
@@ -44,11 +48,46 @@ int VerifyRecord(const driver::EeRecord& planned, const std::string& deviceName)
     return kAllSucceeded;
 }
 
+// An erased EEPROM reads as all ones.
+bool Blank(const eeprom::Image& image) {
+    return std::all_of(image.begin(), image.end(), [](std::uint8_t byte) { return byte == 0xFF; });
+}
+
+// A file name as a shell takes it back.
+std::string ShellWord(const std::string& text) {
+    if (text.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_./:=+,") ==
+        std::string::npos)
+        return text;
+    std::string quoted = "'";
+    for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// A damaged image (an interrupted write, say) holds no serial number to
+// keep: the chip's newest backup brings it back, so say which and how.
+void SayDamaged(const std::string& reason, const std::string& deviceName) {
+    const std::optional<std::filesystem::path> backup = eeprom::NewestBackupOf(board::ChosenDeviceInfo());
+    const std::string restore =
+        backup ? "restore its newest backup with: quillane-cli eeprom restore " + ShellWord(backup->string()) +
+                     " --device=" + ShellWord(deviceName)
+               : "no backup of this chip was found; restore a saved image with quillane-cli eeprom restore FILE";
+    PrintError("the EEPROM of " + driver::PrintableText(deviceName) + " holds a damaged image (" + reason +
+               "), as an interrupted write leaves it: nothing was written; " + restore +
+               " (--force writes the default record anyway)");
+}
+
 }  // namespace
 
-int WriteDefault(const EepromOptions& options, records::Format format, const std::string& deviceName) {
+int WriteDefault(const EepromOptions& options, const FileImage&, records::Format format,
+                 const std::string& deviceName) {
     const std::optional<eeprom::Image> current = ReadImageOrSay();
     if (!current && options.dryRun) return kSomeFailed;
+    if (current && !options.dryRun && !options.force && !Blank(*current)) {
+        if (const common::Result<driver::EeRecord> valid = eeprom::DecodeImage(*current); !valid) {
+            SayDamaged(valid.error(), deviceName);
+            return kSomeFailed;
+        }
+    }
     if (!current && !options.noBackup) {
         PrintError("no backup can be made, so nothing was written (--no-backup writes without one)");
         return kSomeFailed;
@@ -75,16 +114,17 @@ int WriteDefault(const EepromOptions& options, records::Format format, const std
     return VerifyRecord(*planned, deviceName);
 }
 
-int RestoreImage(const EepromOptions& options, records::Format, const std::string& deviceName) {
-    const std::optional<eeprom::Image> loaded = LoadImageOrSay(options.file);
-    if (!loaded) return kSomeFailed;
+int RestoreImage(const EepromOptions& options, const FileImage& loaded, records::Format,
+                 const std::string& deviceName) {
+    if (!loaded) return kUsage;  // CLI11 requires its FILE, so this is not reached
     const eeprom::Image& file = *loaded;
     const std::optional<eeprom::Image> current = ReadImageOrSay();
-    if (!current) {
+    const std::optional<driver::DeviceInfo> device = board::ChosenDeviceInfo();
+    if (!current || !device) {
         PrintError("the file cannot be checked against the chip, so nothing was written");
         return kSomeFailed;
     }
-    if (const common::Status fits = eeprom::CheckRestorable(file, *current); !fits) {
+    if (const common::Status fits = eeprom::CheckRestorable(file, *current, device->release); !fits) {
         PrintError(options.file + ": " + fits.error() + "; nothing was written");
         return kSomeFailed;
     }

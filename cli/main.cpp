@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
         "       quillane-cli --list-devices [--device=SEL] [--simulate[=SPEC]]\n"
         "                    [--format=text|json|csv]\n"
         "       quillane-cli eeprom show [FILE] | save FILE [--force] | diff [FILE]\n"
-        "                    | write-default [--dry-run] [--no-backup]\n"
+        "                    | write-default [--dry-run] [--force] [--no-backup]\n"
         "                    | restore FILE [--no-backup]\n"
         "       quillane-cli --help | --version\n"
         "\n"

@@ -1,5 +1,6 @@
 #include "cli/operations_command.h"
 
+#include "board/default_ee_data.h"
 #include "board/operator_message.h"
 #include "cli/error_line.h"
 #include "cli/exit_status.h"
@@ -112,6 +113,7 @@ int RunRounds(const OperationsOptions& options, const std::string& device, std::
     const auto messages = board::SetMessageSink(toStandardError);
     const auto errors = ftdi::SetErrorSink(toStandardError);
     const auto notices = eeprom::SetNoticeSink(toStandardError);
+    const auto backups = board::SkipEeBackup(options.noBackup);
     if (!Print(records::Preamble(format))) return kAllSucceeded;
     bool allSucceeded = true;
     const driver::Clock::TimePoint first = driver::CurrentClock().Now();
@@ -151,6 +153,7 @@ void AddOperationsOptions(CLI::App& command, OperationsOptions& options) {
     command.add_option("--log", options.log,
                        "append one CSV row per operation to FILE (header only when the file is new)")
         ->option_text("FILE");
+    command.add_flag("--no-backup", options.noBackup, "write-default-ee without a backup of the EEPROM first");
 }
 
 int RunOperations(const OperationsOptions& options, const DeviceOptions& device, records::Format format) {

@@ -19,9 +19,10 @@ struct OperationsOptions {
     int repeat = 1;
     double interval = 0;
     std::string log;
+    bool noBackup = false;  // write-default-ee writes without a backup
 };
 
-// Adds OPERATION..., --repeat, --interval and --log to `command`.
+// Adds OPERATION..., --repeat, --interval, --log and --no-backup to `command`.
 void AddOperationsOptions(CLI::App& command, OperationsOptions& options);
 
 // The exit status.

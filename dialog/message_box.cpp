@@ -13,6 +13,11 @@ MessageBoxHandler& Handler() {
     return handler;
 }
 
+QuestionBoxHandler& Questions() {
+    static QuestionBoxHandler handler;
+    return handler;
+}
+
 // Over the window the operator works in; none while the first window has
 // not been shown yet.
 QWidget* Owner() {
@@ -33,6 +38,18 @@ void ShowMessageBox(const QString& text) {
     }
     QMessageBox box(QMessageBox::Warning, ApplicationTitle(), text, QMessageBox::Ok, Owner());
     box.exec();
+}
+
+common::ScopedHook<QuestionBoxHandler> SetQuestionBoxHandler(QuestionBoxHandler handler) {
+    return {Questions(), std::move(handler)};
+}
+
+bool AskYesNo(const QString& text) {
+    if (Questions()) return Questions()(text);
+    QMessageBox box(QMessageBox::Warning, ApplicationTitle(), text, QMessageBox::Yes | QMessageBox::No, Owner());
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
 }
 
 }  // namespace dialog

@@ -1,6 +1,7 @@
 #pragma once
 // The one message box every failure and every platform message uses: warning
-// icon, one OK button, captioned with the application title, modal.
+// icon, one OK button, captioned with the application title, modal. Its
+// Yes/No form asks before something that cannot be undone.
 
 #include "common/scoped_hook.h"
 
@@ -17,5 +18,12 @@ void ShowMessageBox(const QString& text);
 // themselves (tests).
 using MessageBoxHandler = std::function<void(const QString& text)>;
 common::ScopedHook<MessageBoxHandler> SetMessageBoxHandler(MessageBoxHandler handler);
+
+// true once the operator chose Yes; No is the default button, and closing
+// the box is No.
+bool AskYesNo(const QString& text);
+
+using QuestionBoxHandler = std::function<bool(const QString& text)>;
+common::ScopedHook<QuestionBoxHandler> SetQuestionBoxHandler(QuestionBoxHandler handler);
 
 }  // namespace dialog

@@ -24,6 +24,8 @@ struct DeviceInfo {
     std::string description;
     std::string portPath;     // the USB port path, as Linux names it: "1-2.3"
     bool readable = true;     // false: its descriptors could not be read (access denied)
+    std::uint16_t release = 0;  // the USB device's release number (bcdDevice): which chip it is
+    bool simulated = false;     // the simulated board's chip, not one on the bus
 };
 
 struct DeviceSelector;

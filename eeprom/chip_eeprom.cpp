@@ -17,11 +17,13 @@ common::Result<Image> ReadChipImage(FT_HANDLE handle) {
 
 common::Status WriteChipImage(FT_HANDLE handle, const Image& image) {
     const FT_STATUS status = FT_EE_WriteImage(handle, image.data(), static_cast<DWORD>(image.size()));
-    if (status != FT_OK) {
-        return common::Failure("the EEPROM write failed or did not read back as written (driver status " +
-                               std::to_string(status) + "); the chip may now hold part of the image: restore again");
+    if (status == FT_OK) return common::Success();
+    if (status != FT_EEPROM_WRITE_FAILED) {
+        return common::Failure("the chip refused the image before writing (driver status " + std::to_string(status) +
+                               "): nothing was written, the EEPROM holds what it held");
     }
-    return common::Success();
+    return common::Failure("the EEPROM write failed or did not read back as written (driver status " +
+                           std::to_string(status) + "); the chip may now hold part of the image: restore again");
 }
 
 common::Result<driver::EeRecord> RecordAsWritten(const FT_PROGRAM_DATA& data, const Image& current) {

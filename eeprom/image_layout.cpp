@@ -201,9 +201,15 @@ common::Result<Image> EncodeImage(const FT_PROGRAM_DATA& data, int eepromType, c
         return common::Failure("the record lacks one of its texts");
     const std::string_view manufacturer = data.Manufacturer, description = data.Description,
                            serial = data.SerialNumber;
-    if (2 * (manufacturer.size() + description.size() + serial.size()) > layout.textRoom) {
-        return common::Failure("the record's texts are longer than the image's " +
-                               std::to_string(layout.textRoom / 2) + " characters for all three");
+    const std::size_t room = layout.textRoom / 2;
+    if (manufacturer.size() + description.size() + serial.size() > room) {
+        const std::size_t others = manufacturer.size() + description.size();
+        const std::size_t serialRoom = others < room ? room - others : 0;
+        return common::Failure("the texts are longer than the image's " + std::to_string(room) +
+                               " characters for all three: beside \"" + std::string(manufacturer) + "\" and \"" +
+                               std::string(description) + "\" the serial number may be at most " +
+                               std::to_string(serialRoom) + " characters long, this one is " +
+                               std::to_string(serial.size()) + "; a shorter serial number would fit");
     }
 
     Image image(size, 0);

@@ -4,14 +4,31 @@
 #include "eeprom/notice.h"
 
 namespace eeprom {
+namespace {
 
-common::Status BackUpImage(const Image& image, const std::function<std::string()>& fallbackName) {
+BackupKind KindOf(const std::optional<driver::DeviceInfo>& device) {
+    return device && device->simulated ? BackupKind::SimulatedChip : BackupKind::RealChip;
+}
+
+std::string PortName(const std::optional<driver::DeviceInfo>& device) {
+    return device && !device->portPath.empty() ? "usb-" + device->portPath : "unknown-device";
+}
+
+}  // namespace
+
+common::Status BackUpImage(const Image& image, const std::optional<driver::DeviceInfo>& device) {
     const common::Result<driver::EeRecord> record = DecodeImage(image);
-    const std::string name = record && !record->serialNumber.empty() ? record->serialNumber : fallbackName();
-    const auto stored = StoreBackup(image, name, std::chrono::system_clock::now());
+    const std::string name = record && !record->serialNumber.empty() ? record->serialNumber : PortName(device);
+    const auto stored = StoreBackup(image, name, std::chrono::system_clock::now(), KindOf(device));
     if (!stored) return common::Failure(stored.error());
     Notice("the EEPROM image was backed up to " + stored->string());
     return common::Success();
+}
+
+std::optional<std::filesystem::path> NewestBackupOf(const std::optional<driver::DeviceInfo>& device) {
+    std::vector<std::string> names{PortName(device)};
+    if (device && !device->serialNumber.empty()) names.push_back(device->serialNumber);
+    return NewestBackup(names, KindOf(device));
 }
 
 }  // namespace eeprom

@@ -41,7 +41,7 @@ std::string ChipName(std::uint16_t releaseNumber) {
     return "unknown";
 }
 
-common::Status CheckRestorable(const Image& file, const Image& chip) {
+common::Status CheckRestorable(const Image& file, const Image& chip, std::uint16_t chipRelease) {
     if (file.size() != chip.size()) {
         return common::Failure("the file holds " + std::to_string(file.size()) + " bytes, this chip's EEPROM image " +
                                std::to_string(chip.size()) + ": it is not an image of this chip's EEPROM");
@@ -50,12 +50,12 @@ common::Status CheckRestorable(const Image& file, const Image& chip) {
         return common::Failure("the file's checksum is " + Hex(StoredChecksum(file), 4) + " but its contents give " +
                                Hex(ComputedChecksum(file), 4) + ": the file is damaged");
     }
-    if (!Valid(chip)) return common::Success();
-    if (ReleaseNumber(file) != ReleaseNumber(chip)) {
+    if (ReleaseNumber(file) != chipRelease) {
         return common::Failure("the file is an image for an " + ChipName(ReleaseNumber(file)) + " (release " +
-                               Hex(ReleaseNumber(file), 4) + "), this chip is an " + ChipName(ReleaseNumber(chip)) +
-                               " (" + Hex(ReleaseNumber(chip), 4) + ")");
+                               Hex(ReleaseNumber(file), 4) + "), this chip is an " + ChipName(chipRelease) + " (" +
+                               Hex(chipRelease, 4) + ")");
     }
+    if (!Valid(chip)) return common::Success();
     if (EepromType(file) != EepromType(chip)) {
         return common::Failure("the file is for a " + EepromName(EepromType(file)) + ", this chip's EEPROM is a " +
                                EepromName(EepromType(chip)));

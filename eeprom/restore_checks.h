@@ -10,9 +10,10 @@
 
 namespace eeprom {
 
-// `chip` is the image the chip holds now; when it is not valid itself (blank
-// or damaged) only the size is compared.
-common::Status CheckRestorable(const Image& file, const Image& chip);
+// `chip` is the image the chip holds now, `chipRelease` the release number
+// its USB device reports, which tells the kind of chip whatever the EEPROM
+// holds; the EEPROM types are compared only when `chip` is valid itself.
+common::Status CheckRestorable(const Image& file, const Image& chip, std::uint16_t chipRelease);
 
 // "FT2232C/D" for release 0x0500, and so on; "unknown" otherwise.
 std::string ChipName(std::uint16_t releaseNumber);

@@ -152,6 +152,10 @@ FT_STATUS ChipChannel::EeRead(driver::EeRecord& record) {
 
 FT_STATUS ChipChannel::EeWriteImage(const std::vector<std::uint8_t>& image) {
     if (lost_) return FT_IO_ERROR;
+    if (const common::Status fits = CheckEepromImage(context_.get(), image); !fits) {
+        Fail("writing the EEPROM image of", fits.error());
+        return FT_INVALID_PARAMETER;  // refused before anything was erased
+    }
     const common::Status written = WriteEepromImage(context_.get(), image);
     if (written) return FT_OK;
     Fail("writing the EEPROM image of", written.error());

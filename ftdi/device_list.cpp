@@ -88,7 +88,7 @@ void DeviceList::AddChip(libusb_device* device) {
     const int channels = CountChannels(device);
     for (int channel = 0; channel < channels; ++channel) {
         channels_.push_back({device, channel, ChipName(descriptor.bcdDevice), libusb_get_bus_number(device),
-                             libusb_get_device_address(device), PortPath(device)});
+                             libusb_get_device_address(device), PortPath(device), descriptor.bcdDevice});
     }
 }
 
@@ -104,7 +104,7 @@ std::vector<driver::DeviceInfo> DescribeDevices(ftdi_context* context, const Dev
         const int index = static_cast<int>(devices.size());
         if (slot.channel == 0) strings = ReadStrings(context, slot, index, wanted);
         devices.push_back({index, slot.chip, static_cast<char>('A' + slot.channel), strings.serialNumber,
-                           strings.description, slot.portPath, strings.readable});
+                           strings.description, slot.portPath, strings.readable, slot.release});
     }
     return devices;
 }

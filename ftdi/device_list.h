@@ -21,6 +21,7 @@ struct ChannelSlot {
     int bus = 0;
     int address = 0;
     std::string portPath;             // "1-2.3", as Linux names the socket
+    std::uint16_t release = 0;        // bcdDevice
 };
 
 class DeviceList {

@@ -69,7 +69,7 @@ common::Result<std::vector<std::uint8_t>> ReadEepromImage(ftdi_context* ftdi) {
     return image;
 }
 
-common::Status WriteEepromImage(ftdi_context* ftdi, const std::vector<std::uint8_t>& image) {
+common::Status CheckEepromImage(ftdi_context* ftdi, const std::vector<std::uint8_t>& image) {
     const DualChannelChip* chip = Chip(ftdi);
     if (chip == nullptr)
         return common::Failure("this backend writes the images of the dual-channel FT2232C/D and FT2232H only");
@@ -81,6 +81,12 @@ common::Status WriteEepromImage(ftdi_context* ftdi, const std::vector<std::uint8
     if (RecordedSize(*chip, *current) != 0 && image.size() != current->size())
         return common::Failure("the image is " + std::to_string(image.size()) + " bytes, this chip's EEPROM holds " +
                                std::to_string(current->size()));
+    return common::Success();
+}
+
+common::Status WriteEepromImage(ftdi_context* ftdi, const std::vector<std::uint8_t>& image) {
+    const DualChannelChip* chip = Chip(ftdi);
+    if (chip == nullptr) return CheckEepromImage(ftdi, image);
     unsigned char latency = 0;
     if (const int status = ftdi_get_latency_timer(ftdi, &latency); status < 0)
         return Failed(ftdi, "reading the latency timer", status);

@@ -16,6 +16,11 @@
 namespace ftdi {
 
 common::Result<std::vector<std::uint8_t>> ReadEepromImage(ftdi_context* ftdi);
+// Whether the connected chip takes `image` at all; nothing is written, so a
+// refusal here leaves the EEPROM as it was.
+common::Status CheckEepromImage(ftdi_context* ftdi, const std::vector<std::uint8_t>& image);
+// Erases the EEPROM and writes `image`, which CheckEepromImage took: a
+// failure may leave part of it written.
 common::Status WriteEepromImage(ftdi_context* ftdi, const std::vector<std::uint8_t>& image);
 
 }  // namespace ftdi

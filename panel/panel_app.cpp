@@ -11,6 +11,9 @@ namespace panel {
 CPanelApp::CPanelApp()
     : messageSink_(board::SetMessageSink([](std::string_view text) {
           dialog::ShowMessageBox(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+      })),
+      questionSink_(board::SetQuestionSink([](std::string_view question) {
+          return dialog::AskYesNo(QString::fromUtf8(question.data(), static_cast<qsizetype>(question.size())));
       })) {
     MapCommand(dialog::kIdHelp, [this] { OnHelp(); });
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The application object: shows the main panel as the program's main window
-// and ends the program when it closes. It hosts the operator message for the
-// board link.
+// and ends the program when it closes. It hosts the operator message and the
+// operator's Yes/No questions for the board link.
 
 #include "board/operator_message.h"
 #include "dialog/application.h"
@@ -27,6 +27,7 @@ public:
 private:
     Companion companion_;
     common::ScopedHook<board::MessageSink> messageSink_;
+    common::ScopedHook<board::QuestionSink> questionSink_;
 };
 
 }  // namespace panel

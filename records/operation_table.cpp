@@ -6,16 +6,6 @@
 #include <optional>
 
 namespace records {
-namespace {
-
-// The EEPROM write gives no result: the record's messages tell whether it
-// failed (see RecordRun).
-Outcome WriteDefaultEe() {
-    board::WriteDefaultEeData();
-    return {true, {}};
-}
-
-}  // namespace
 
 Outcome OutcomeOf(bool ok) { return {ok, {}}; }
 
@@ -36,7 +26,7 @@ const std::vector<Operation>& Operations() {
         {"read-ad5", [] { return OutcomeOf(board::ReadAdCh5()); }},
         {"convert-a0", [] { return OutcomeOf(board::ConvertA0()); }},
         {"read-temp", [] { return OutcomeOf(board::ReadTemp()); }},
-        {"write-default-ee", WriteDefaultEe},
+        {"write-default-ee", [] { return OutcomeOf(board::WriteDefaultEeData()); }},
     };
     return operations;
 }

@@ -50,13 +50,4 @@ Result Logged(std::string_view operation, Result (*run)()) {
     return result;
 }
 
-// An operation with no result (the EEPROM write): its row tells a failure by
-// the message it showed.
-inline void Logged(std::string_view operation, void (*run)()) {
-    RunLogged(operation, [&] {
-        run();
-        return Outcome{true, {}};
-    });
-}
-
 }  // namespace records

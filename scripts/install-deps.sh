@@ -11,7 +11,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libftdi1-dev libusb-1.0-0-dev
   python3 python3-ftdi python3-usb ftdi-eeprom usbutils  # independent clients the emulated chip is tested with
+  sigrok-cli libftdi1-doc              # more of them: sigrok's ftdi-la driver, libftdi's own async example
   libcli11-dev nlohmann-json3-dev      # quillane-cli: its options and its JSON records
+  libtomlplusplus-dev                  # the emulated chip's bench files
   hyperfine                            # bench/cli_speed.sh
   qt6-base-dev fonts-liberation        # the panel; Liberation Sans stands in for MS Sans Serif
   qt6-charts-dev qt6-svg-dev libqt6opengl6-dev  # the trend window, its SVG export; Qt Charts' CMake files need Qt OpenGL's

@@ -49,10 +49,11 @@ eeprom::Image FactoryEepromImage() { return *eeprom::EncodeImage(FactoryEepromRe
 SimulatedBackend::SimulatedBackend(BoardSettings settings) : board_(settings) { channels_[1].board = &board_; }
 
 std::vector<driver::DeviceInfo> SimulatedBackend::ListDevices() {
+    constexpr std::uint16_t kRelease = 0x0500;  // an FT2232D's
     if (board_.Settings().absent) return {};
     return {
-        {0, "FT2232D", 'A', "SIM0001", "Torvane-2C A", "1-1"},
-        {1, "FT2232D", 'B', "SIM0001", "Torvane-2C B", "1-1"},
+        {0, "FT2232D", 'A', "SIM0001", "Torvane-2C A", "1-1", true, kRelease, true},
+        {1, "FT2232D", 'B', "SIM0001", "Torvane-2C B", "1-1", true, kRelease, true},
     };
 }
 

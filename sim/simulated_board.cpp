@@ -44,6 +44,11 @@ SimulatedBoard::Microseconds SimulatedBoard::DriverTime() {
 SimulatedBoard::SimulatedBoard(BoardSettings settings, TimeSource now)
     : settings_(std::move(settings)), current_(SettingsForExchange(settings_, 0)), now_(std::move(now)) {}
 
+void SimulatedBoard::ChangeSettings(const BoardSettings& settings) {
+    settings_ = settings;
+    current_ = SettingsForExchange(settings_, exchange_);
+}
+
 WriteMode SimulatedBoard::Write(const std::uint8_t* data, std::size_t count) {
     ++exchange_;
     if (!settings_.script.empty()) current_ = SettingsForExchange(settings_, exchange_);

@@ -50,6 +50,8 @@ public:
     const std::vector<std::uint8_t>& ReceivedLog() const { return log_; }
     // Those of the current exchange.
     const BoardSettings& Settings() const { return current_; }
+    // From the next command on, as when a reading changes on the bench.
+    void ChangeSettings(const BoardSettings& settings);
 
 private:
     struct Output {

@@ -5,6 +5,10 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+
 using DefaultEeData = BoardFixture;
 
 namespace {
@@ -88,7 +92,6 @@ TEST_F(DefaultEeData, KeepsTheChipsSerialNumberAndBacksUpFirst) {
         {"chip with a serial number", "", FactoryImage("FT4KX9QA"), "FT4KX9QA", "FT4KX9QA-"},
         {"chip without one", "", FactoryImage(""), "", "usb-1-1-"},
         {"blank EEPROM", "", blank, "", "usb-1-1-"},
-        {"unreadable EEPROM", "eeprom=unreadable", FactoryImage("FT4KX9QA"), "", ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -102,22 +105,18 @@ TEST_F(DefaultEeData, KeepsTheChipsSerialNumberAndBacksUpFirst) {
         Sim().SetEeprom(row.chip);
         board::WriteDefaultEeData();
 
-        // The panel's button writes whatever happened before.
         EXPECT_TRUE(messages.empty());
         ASSERT_TRUE(Sim().LastProgrammed().has_value());
         EXPECT_EQ(Sim().LastProgrammed()->serialNumber, row.programmedSerial);
         ASSERT_EQ(notices.lines.size(), 1u);
-        if (row.backupPrefix.empty()) {
-            EXPECT_TRUE(backupsAtWrite.empty());
-            EXPECT_NE(notices.lines[0].find("no backup was made"), std::string::npos) << notices.lines[0];
-            continue;
-        }
         ASSERT_EQ(backupsAtWrite.size(), 1u);
         const std::filesystem::path& backup = backupsAtWrite[0];
+        // The simulated chip's backups are kept apart from real boards'.
+        EXPECT_EQ(backup.parent_path(), home.SimulatedBackupDirectory());
         EXPECT_EQ(backup.filename().string().rfind(row.backupPrefix, 0), 0u) << backup;
         EXPECT_EQ(backup.extension(), ".bin");
         EXPECT_EQ(Mode(backup), 0600u);
-        EXPECT_EQ(Mode(home.BackupDirectory()), 0700u);
+        EXPECT_EQ(Mode(home.SimulatedBackupDirectory()), 0700u);
         const common::Result<eeprom::Image> saved = eeprom::LoadImageFile(backup);
         ASSERT_TRUE(saved) << saved.error();
         EXPECT_EQ(*saved, row.chip);
@@ -130,4 +129,62 @@ TEST_F(DefaultEeData, EveryWriteLeavesItsOwnBackup) {
     for (int press = 0; press < 3; ++press) board::WriteDefaultEeData();
     EXPECT_EQ(stateHome.Backups().size(), 3u);
     EXPECT_EQ(notices.lines.size(), 3u);
+}
+
+// No backup, no write: unless the operator, asked, says Yes, or the backup
+// was skipped on purpose.
+TEST_F(DefaultEeData, WithoutABackupOnlyTheOperatorOrASkipLetsItWrite) {
+    const char* const unreadable = "No backup of the EEPROM could be made: the EEPROM could not be read";
+    const struct Row {
+        const char* name;
+        const char* spec;
+        bool stateHomeIsFile;
+        std::optional<bool> answer;  // empty: nobody to ask
+        bool skip;
+        bool programmed;
+        const char* message;   // shown, as a prefix; empty: none
+        const char* question;  // asked, as a prefix; empty: none
+    } rows[] = {
+        {"unreadable, nobody to ask", "eeprom=unreadable", false, std::nullopt, false, false, unreadable, ""},
+        {"unreadable, Yes", "eeprom=unreadable", false, true, false, true, "", unreadable},
+        {"unreadable, No", "eeprom=unreadable", false, false, false, false, "", unreadable},
+        {"not stored, nobody to ask", "", true, std::nullopt, false, false, "No backup of the EEPROM could be made: could not open", ""},
+        {"not stored, No", "", true, false, false, false, "", "No backup of the EEPROM could be made: could not open"},
+        {"unreadable, skipped", "eeprom=unreadable", false, std::nullopt, true, true, "", ""},
+        {"readable, skipped", "", false, std::nullopt, true, true, "", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ScopedStateHome home;
+        const std::filesystem::path file = home.Root() / "a-file";
+        std::ofstream{file} << "not a folder";
+        if (row.stateHomeIsFile) setenv("XDG_STATE_HOME", file.c_str(), 1);
+        messages.clear();
+        notices.lines.clear();
+        std::vector<std::string> questions;
+        std::optional<common::ScopedHook<board::QuestionSink>> asking;
+        if (row.answer) {
+            asking.emplace(board::SetQuestionSink([&](std::string_view question) {
+                questions.emplace_back(question);
+                return *row.answer;
+            }));
+        }
+        const auto skip = board::SkipEeBackup(row.skip);
+        Connect(row.spec);
+        EXPECT_EQ(board::WriteDefaultEeData(), row.programmed);
+        EXPECT_EQ(Sim().LastProgrammed().has_value(), row.programmed);
+        if (row.stateHomeIsFile) setenv("XDG_STATE_HOME", home.Root().c_str(), 1);
+        EXPECT_TRUE(home.Backups().empty());
+        ASSERT_EQ(messages.size(), row.message[0] != '\0' ? 1u : 0u);
+        if (!messages.empty()) {
+            EXPECT_EQ(messages[0].rfind(row.message, 0), 0u) << messages[0];
+            EXPECT_NE(messages[0].find("; nothing was written (--no-backup writes without one)"), std::string::npos)
+                << messages[0];
+        }
+        ASSERT_EQ(questions.size(), row.question[0] != '\0' ? 1u : 0u);
+        if (!questions.empty()) {
+            EXPECT_EQ(questions[0].rfind(row.question, 0), 0u) << questions[0];
+            EXPECT_EQ(questions[0].substr(questions[0].size() - 32), ". Write the default data anyway?");
+        }
+    }
 }

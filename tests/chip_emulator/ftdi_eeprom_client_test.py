@@ -158,9 +158,10 @@ class FtdiEepromClient(unittest.TestCase):
                 output = self.run_tool("--erase-eeprom", FLASH_CONFIG, options)
                 self.assertIn("FTDI erase eeprom: 0", output)
                 self.assertEqual(self.chip_image.read_bytes(), b"\xff" * 256)
-                # No valid image: the chip's built-in identity, without a serial number.
+                # No valid image: the chip's built-in identity, without a serial
+                # number; a blank FT2232D draws 90 mA, as unprogrammed parts report.
                 product = "Dual RS232" + ("-HS" if options else "")
-                self.assertEqual(self.identity_on_the_bus(options), (product, None, 0x80, 50))
+                self.assertEqual(self.identity_on_the_bus(options), (product, None, 0x80, 50 if options else 45))
 
 
 if __name__ == "__main__":

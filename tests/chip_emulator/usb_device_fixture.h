@@ -29,6 +29,11 @@ protected:
     void Open(const std::string& chip = "", const std::string& board = "") {
         Close();
         emulator.Plug(board, chip);
+        OpenTheChip();
+    }
+
+    // Opens the one chip on the bus.
+    void OpenTheChip() {
         libusb_device** list = nullptr;
         ASSERT_EQ(libusb_get_device_list(context, &list), 1);
         ASSERT_EQ(libusb_open(list[0], &handle), LIBUSB_SUCCESS);

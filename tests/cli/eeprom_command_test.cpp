@@ -3,13 +3,17 @@
 // their exit statuses, and what the chip's EEPROM holds afterwards.
 
 #include "cli/eeprom_command.h"
+#include "cli/eeprom_reports.h"
 #include "eeprom/image_file.h"
 #include "eeprom/image_layout.h"
 #include "support/emulated_chip_fixture.h"
 #include "support/emulated_chip_types.h"
+#include "sim/simulated_backend.h"
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 namespace {
@@ -92,7 +96,7 @@ TEST_F(EepromCommand, SaveShowDiffRestoreRoundTripByteForByte) {
         EXPECT_EQ(Mode(saved), 0600u);
         EXPECT_EQ(*eeprom::LoadImageFile(saved), factory);
         const CommandRun refused = Eeprom("save", saved);
-        EXPECT_EQ(refused.status, 1);
+        EXPECT_EQ(refused.status, 2);
         EXPECT_TRUE(Contains(refused.err, "exists already; give --force")) << refused.err;
         EXPECT_EQ(Eeprom("save", saved, records::Format::Text, [](auto& o) { o.force = true; }).status, 0);
 
@@ -231,4 +235,181 @@ TEST_F(EepromCommand, AFailedReadStopsEveryWrite) {
             EXPECT_FALSE(Sim().LastProgrammed().has_value());
         }
     }
+}
+
+TEST_F(EepromCommand, RestoreBacksUpTheImageItReplaces) {
+    for (const Chip& chip : kChips) {
+        SCOPED_TRACE(chip.name);
+        ScopedStateHome home;
+        Open(chip);
+        const eeprom::Image before = ChipImage();
+        const std::string saved = File("saved.bin");
+        ASSERT_TRUE(eeprom::SaveImageFile(saved, before, true));
+        ASSERT_EQ(Eeprom("write-default").status, 0);
+        const eeprom::Image written = ChipImage();
+        const std::vector<std::filesystem::path> earlier = home.Backups();
+        std::vector<std::filesystem::path> backupsAtWrite;
+        if (!chip.emulated) Probe().beforeEepromWrite = [&] { backupsAtWrite = home.Backups(); };
+        const CommandRun run = Eeprom("restore", saved);
+        EXPECT_EQ(run.status, 0) << run.err;
+        const std::vector<std::filesystem::path> now = home.Backups();
+        std::vector<std::filesystem::path> taken;
+        std::set_difference(now.begin(), now.end(), earlier.begin(), earlier.end(), std::back_inserter(taken));
+        ASSERT_EQ(taken.size(), 1u);
+        if (!chip.emulated) {
+            EXPECT_EQ(backupsAtWrite, home.Backups()) << "the backup is there when the write starts";
+        }
+        EXPECT_EQ(*eeprom::LoadImageFile(taken[0]), written);
+        EXPECT_EQ(notices.lines[notices.lines.size() - 2], "the EEPROM image was backed up to " + taken[0].string());
+    }
+}
+
+// A byte no field covers still makes the images differ.
+TEST_F(EepromCommand, DiffReportsADifferenceInTheBytesAlone) {
+    for (const Chip& chip : kChips) {
+        Open(chip);
+        const eeprom::Image image = ChipImage();
+        const std::size_t unused = image.size() - 4;
+        const std::string file = File("other.bin");
+        ASSERT_TRUE(eeprom::SaveImageFile(file, Resealed(image, unused, 0x5A), true));
+        char offset[8];
+        std::snprintf(offset, sizeof offset, "0x%02zX", unused);
+        const struct Row {
+            const char* name;
+            records::Format format;
+            std::string shown;
+        } rows[] = {
+            {"text", records::Format::Text, "the images' bytes differ from offset " + std::string(offset) + "\n"},
+            {"json", records::Format::Json, "\"identical\":false,\"differences\":[],\"firstDifferentByte\":" +
+                                                std::to_string(unused)},
+        };
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(chip.name) + ", " + row.name);
+            const CommandRun run = Eeprom("diff", file, row.format);
+            EXPECT_EQ(run.status, 1);
+            EXPECT_TRUE(Contains(run.out, row.shown)) << run.out;
+        }
+    }
+}
+
+// Whatever the two sides are called, "device" or "field" included, each
+// keeps its value.
+TEST(EepromReports, JsonDiffKeysTheSidesAlike) {
+    const std::vector<eeprom::FieldChange> changes{{{"MaxPower", 100u}, {"MaxPower", 490u}}};
+    EXPECT_EQ(cli::DiffReport("device", "field", changes, std::nullopt, records::Format::Json),
+              R"({"from":"device","to":"field","identical":false,"differences":[{"field":"MaxPower","from":100,"to":490}]})"
+              "\n");
+}
+
+// The kind of chip is the USB device's, so a blank EEPROM does not let
+// another chip's image through.
+TEST_F(EepromCommand, RestoreOntoABlankChipStillChecksTheChipType) {
+    const eeprom::Image ft2232h = *eeprom::EncodeImage(sim::FactoryEepromRecord("X1"), 0x56, *eeprom::LayoutOfRelease(0x0700));
+    const eeprom::Image ft2232d = *eeprom::EncodeImage(sim::FactoryEepromRecord("X1"), 0x56);
+    const struct Row {
+        const char* name;
+        Chip chip;
+        eeprom::Image file;
+        const char* reason;
+    } rows[] = {
+        {"FT2232H image on the simulated FT2232D", kChips[0], ft2232h, "this chip is an FT2232C/D (0x0500)"},
+        {"FT2232H image on an emulated FT2232D", {"", true, "eeprom=blank"}, ft2232h, "this chip is an FT2232C/D (0x0500)"},
+        {"FT2232D image on an emulated FT2232H", {"", true, "chip=ft2232h,eeprom=blank"}, ft2232d,
+         "this chip is an FT2232H (0x0700)"},
+        {"FT232R image on an emulated FT2232D", {"", true, "eeprom=blank"}, Resealed(ft2232d, eeprom::kReleaseOffset + 1, 0x06),
+         "an image for an FT232R (release 0x0600)"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ScopedStateHome home;
+        Open(row.chip);
+        if (!row.chip.emulated) Sim().SetEeprom(eeprom::Image(256, 0xFF));
+        const eeprom::Image before = ChipImage();
+        const std::string file = File("other-chip.bin");
+        ASSERT_TRUE(eeprom::SaveImageFile(file, row.file, true));
+        const CommandRun run = Eeprom("restore", file);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_TRUE(Contains(run.err, row.reason)) << run.err;
+        EXPECT_TRUE(Contains(run.err, "; nothing was written")) << run.err;
+        EXPECT_EQ(ChipImage(), before);
+        EXPECT_TRUE(home.Backups().empty());
+    }
+}
+
+// An image whose EEPROM type does not match its size passes the checks on
+// a blank chip, but libftdi refuses it before erasing anything.
+TEST_F(EepromCommand, ARestoreRefusedBeforeWritingSaysNothingWasWritten) {
+    Open({"", true, "eeprom=blank"});
+    const eeprom::Image before = ChipImage();
+    ASSERT_EQ(before.size(), 256u);
+    const eeprom::Image file = Resealed(*eeprom::EncodeImage(sim::FactoryEepromRecord("X1"), 0x56),
+                                        eeprom::DualChannelLayout().eepromTypeOffset, 0x46);
+    ASSERT_TRUE(eeprom::SaveImageFile(File("odd.bin"), file, true));
+    const CommandRun run = Eeprom("restore", File("odd.bin"));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(Contains(run.err, "the chip refused the image before writing")) << run.err;
+    EXPECT_TRUE(Contains(run.err, "nothing was written, the EEPROM holds what it held")) << run.err;
+    EXPECT_FALSE(Contains(run.err, "restore again")) << run.err;
+    EXPECT_EQ(ChipImage(), before);
+}
+
+// A damaged image (an interrupted write) has no serial number to keep:
+// write-default names the backup that brings it back, and writes only with
+// --force; a blank chip is written.
+TEST_F(EepromCommand, WriteDefaultRefusesADamagedImageAndNamesItsNewestBackup) {
+    const std::function<void(cli::EepromOptions&)> force = [](cli::EepromOptions& o) { o.force = true; };
+    const struct Row {
+        const char* name;
+        Chip chip;
+        bool damaged;            // the simulated chip's image is made unreadable after a backup
+        bool forced;
+        int status;
+        const char* said;  // on standard error; empty: it writes
+    } rows[] = {
+        {"damaged, after a backup", kChips[0], true, false, 1, "restore its newest backup with: quillane-cli eeprom restore "},
+        {"damaged, forced", kChips[0], true, true, 0, ""},
+        {"all zeros, no backup", {"", true, "eeprom=zeros"}, false, false, 1, "no backup of this chip was found"},
+        {"blank", {"", true, "eeprom=blank"}, false, false, 0, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ScopedStateHome home;
+        Open(row.chip);
+        std::filesystem::path backup;
+        if (row.damaged) {
+            ASSERT_EQ(Eeprom("write-default").status, 0);
+            backup = home.Backups().back();
+            eeprom::Image cut = ChipImage();
+            std::fill(cut.begin() + 0x20, cut.end(), 0xFF);
+            Sim().SetEeprom(cut);
+        }
+        const eeprom::Image before = ChipImage();
+        const CommandRun run = Eeprom("write-default", "", records::Format::Text, row.forced ? force : std::function<void(cli::EepromOptions&)>{});
+        EXPECT_EQ(run.status, row.status) << run.err;
+        if (row.said[0] == '\0') {
+            EXPECT_NE(ChipImage(), before);
+            continue;
+        }
+        EXPECT_TRUE(Contains(run.err, "holds a damaged image")) << run.err;
+        EXPECT_TRUE(Contains(run.err, row.said)) << run.err;
+        EXPECT_TRUE(Contains(run.err, "(--force writes the default record anyway)")) << run.err;
+        if (row.damaged) {
+            EXPECT_TRUE(Contains(run.err, backup.string() + " --device=BOARD:B")) << run.err;
+        }
+        EXPECT_EQ(ChipImage(), before);
+    }
+}
+
+TEST_F(EepromCommand, ASerialNumberTooLongForTheDefaultTextsSaysHowLongItMayBe) {
+    FT_PROGRAM_DATA data = sim::FactoryEepromRecord("SN-0123456789-ABCDEFGHIJ");
+    data.Manufacturer = "FTDI";
+    data.Description = "Dual";
+    Open(kChips[0]);
+    Sim().SetEeprom(*eeprom::EncodeImage(data, 0x56));
+    const eeprom::Image before = ChipImage();
+    const CommandRun run = Eeprom("write-default");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(Contains(run.err, "the serial number may be at most 21 characters long, this one is 24; a shorter "
+                                  "serial number would fit")) << run.err;
+    EXPECT_EQ(ChipImage(), before);
 }

@@ -6,12 +6,15 @@
 
 #include "eeprom/image_file.h"
 #include "support/child_process.h"
+#include "support/file_text.h"
 #include "support/scoped_state_home.h"
 
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -19,18 +22,28 @@ namespace {
 
 struct EepromCase {
     const char* name;
-    std::vector<std::string> arguments;
+    std::vector<std::string> arguments;  // "STATE/" stands for the state folder
     int status;
     std::string inOut;  // must appear on standard output; empty: it stays empty
     std::string inErr;  // must appear on standard error; empty: it stays empty
+    bool stateHomeIsFile = false;  // XDG_STATE_HOME names a file: no backup can be stored
 };
+
+// What the state folder holds for the rows that name its files.
+void PlantFiles(const std::filesystem::path& root) {
+    std::ofstream(root / "short.bin") << std::string(100, 'x');
+    std::ofstream(root / "empty.bin");
+    std::ofstream(root / "target") << "keep";
+    std::filesystem::create_symlink(root / "target", root / "link.bin");
+    std::ofstream(root / "a-file") << "not a folder";
+}
 
 const EepromCase kCases[] = {
     {"show", {"eeprom", "show", "--simulate"}, 0, "SerialNumber       \"SIM0001\"\n", ""},
     {"device options before the subcommand", {"--simulate", "--format=csv", "eeprom", "show"}, 0,
      "field,value\r\nVendorId,0x0403\r\n", ""},
     {"diff exits 1 when the image differs", {"eeprom", "diff", "--simulate", "--format=json"}, 1,
-     R"({"field":"MaxPower","device":100,"default record":490})", ""},
+     R"({"field":"MaxPower","from":100,"to":490})", ""},
     {"dry run", {"eeprom", "write-default", "--dry-run", "--simulate"}, 0, "BIsVCP: 1 -> 0\n",
      "quillane-cli: dry run: nothing was written\n"},
     {"write-default backs up, writes and verifies", {"eeprom", "write-default", "--simulate"}, 0, "MaxPower: 100 -> 490\n",
@@ -39,8 +52,23 @@ const EepromCase kCases[] = {
      "no backup can be made, so nothing was written (--no-backup writes without one)"},
     {"--no-backup writes, but an unreadable EEPROM cannot be verified", {"eeprom", "write-default", "--no-backup", "--simulate=eeprom=unreadable"},
      1, "", "the EEPROM could not be read"},
-    {"restore of a missing file", {"eeprom", "restore", "/nonexistent/backup.bin", "--simulate"}, 1, "",
+    {"restore of a missing file", {"eeprom", "restore", "/nonexistent/backup.bin", "--simulate"}, 2, "",
      "could not open /nonexistent/backup.bin"},
+    {"show of a folder", {"eeprom", "show", "/"}, 2, "", "quillane-cli: / is not a regular file"},
+    {"diff with a folder", {"eeprom", "diff", "/", "--simulate"}, 2, "", "/ is not a regular file"},
+    {"restore of a folder", {"eeprom", "restore", "/", "--simulate"}, 2, "", "/ is not a regular file"},
+    {"show of an endless device", {"eeprom", "show", "/dev/zero"}, 2, "", "/dev/zero is not a regular file"},
+    {"show of 100 bytes", {"eeprom", "show", "STATE/short.bin"}, 2, "", "holds 100 bytes: an EEPROM image is 128 or 256"},
+    {"show of an empty file", {"eeprom", "show", "STATE/empty.bin"}, 2, "", "holds 0 bytes"},
+    {"save --force over a link", {"eeprom", "save", "STATE/link.bin", "--force", "--simulate"}, 2, "",
+     "link.bin is a symbolic link: it is not followed, nothing was saved"},
+    {"write-default-ee with no backup stored", {"--simulate", "--format=json", "write-default-ee"}, 1,
+     R"("operation":"write-default-ee","ok":false,"value":"","reply":"","messages":["No backup of the EEPROM could be made: could not open )",
+     "No backup of the EEPROM could be made: could not open", true},
+    {"write-default-ee --no-backup", {"--simulate", "--no-backup", "write-default-ee"}, 0, "write-default-ee  ok", "",
+     true},
+    {"eeprom write-default with no backup stored", {"eeprom", "write-default", "--simulate"}, 1, "MaxPower: 100 -> 490\n",
+     "could not open", true},
     {"no subcommand", {"eeprom", "--simulate"}, 2, "", "quillane-cli: "},
     {"unknown subcommand", {"eeprom", "erase", "--simulate"}, 2, "", "erase"},
     {"save needs its file", {"eeprom", "save", "--simulate"}, 2, "", "FILE"},
@@ -55,12 +83,18 @@ TEST(QuillaneCliEeprom, StatusesAndStreams) {
     for (const EepromCase& row : kCases) {
         SCOPED_TRACE(row.name);
         const ScopedStateHome home;
-        const ProcessResult run = RunProcess(QUILLANE_CLI, row.arguments, {{"XDG_STATE_HOME", home.Root().string()}});
+        PlantFiles(home.Root());
+        std::vector<std::string> arguments;
+        for (const std::string& argument : row.arguments)
+            arguments.push_back(argument.rfind("STATE/", 0) == 0 ? (home.Root() / argument.substr(6)).string() : argument);
+        const std::string stateHome = (row.stateHomeIsFile ? home.Root() / "a-file" : home.Root()).string();
+        const ProcessResult run = RunProcess(QUILLANE_CLI, arguments, {{"XDG_STATE_HOME", stateHome}});
         EXPECT_EQ(run.status, row.status) << run.err;
         if (row.inOut.empty()) EXPECT_EQ(run.out, "");
         else EXPECT_TRUE(Contains(run.out, row.inOut)) << row.inOut << "\nin:\n" << run.out;
         if (row.inErr.empty()) EXPECT_EQ(run.err, "");
         else EXPECT_TRUE(Contains(run.err, row.inErr)) << row.inErr << "\nin:\n" << run.err;
+        EXPECT_EQ(testing_support::FileText((home.Root() / "target").string()), "keep");
     }
 }
 

@@ -51,7 +51,7 @@ std::set<std::string> InstalledByTheScript() {
 struct Lookup {
     std::string what;
     std::string file;  // relative to the source tree
-    bool testsOnly;    // under tests/: the nocheck build does without it
+    bool testsOnly;    // built only with the tests: the nocheck build does without it
 };
 
 // The Debian package that provides each thing looked for.
@@ -74,7 +74,17 @@ const std::map<std::string, std::string> kProvidedBy{
     {"find_library ftdi1", "libftdi1-dev"},
     {"import usb", "python3-usb"},
     {"import pyftdi", "python3-ftdi"},
+    {"pkg-config tomlplusplus", "libtomlplusplus-dev"},
+    {"find_program sigrok-cli", "sigrok-cli"},
 };
+
+// What Debian's build-essential brings, which Build-Depends never names.
+const std::set<std::string> kBuildEssential{"find_package Threads"};
+
+// Folders built only with the tests (or the benchmark), like tests/ itself.
+bool TestsOnly(const std::string& relative) {
+    return relative.rfind("tests/", 0) == 0 || relative.rfind("chip_emulator/", 0) == 0;
+}
 
 // Python's own modules, which come with python3.
 std::set<std::string> PythonStandardModules() {
@@ -113,7 +123,7 @@ std::vector<Lookup> LookupsInTheTree() {
             continue;
         }
         const std::string relative = it->path().lexically_relative(root).string();
-        const Lookup where{"", relative, relative.rfind("tests/", 0) == 0};
+        const Lookup where{"", relative, TestsOnly(relative)};
         const std::string text = testing_support::FileText(it->path().string());
         if (name == "CMakeLists.txt") {
             AddMatches(text, program, "find_program", where, lookups);
@@ -141,6 +151,7 @@ TEST(BuildDepends, HoldEveryPackageTheBuildAndTheTestsLookFor) {
     std::set<std::string> checked;  // each file's lookup once: "import usb" of usb.core and usb.util
     for (const Lookup& lookup : lookups) {
         if (!checked.insert(lookup.file + " " + lookup.what).second) continue;
+        if (kBuildEssential.count(lookup.what)) continue;
         SCOPED_TRACE(lookup.file + ": " + lookup.what);
         seen.insert(lookup.what);
         const auto provider = kProvidedBy.find(lookup.what);

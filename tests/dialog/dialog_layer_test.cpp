@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <functional>
 #include <optional>
 
 namespace {
@@ -169,25 +170,57 @@ private slots:
     }
 
     void messageBoxIsAModalWarningWithOkCaptionedWithTheTitle() {
+        SeenBox seen;
+        AnswerBox(seen, [](QMessageBox* box) { box->button(QMessageBox::Ok)->click(); });
+        dialog::ShowMessageBox(QStringLiteral("Timeout occurred"));
+        QCOMPARE(seen.caption, QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+        QCOMPARE(seen.caption, dialog::ApplicationTitle());
+        QCOMPARE(seen.icon, QMessageBox::Warning);
+        QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(seen.text, QStringLiteral("Timeout occurred"));
+    }
+
+    // The question's box is the message box with Yes and No, No the default,
+    // so Enter or Escape writes nothing.
+    void questionBoxAsksYesOrNoCaptionedWithTheTitle_data() {
+        QTest::addColumn<int>("pressed");  // 0: Enter, 1: Escape, else the button
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("Yes") << int(QMessageBox::Yes) << true;
+        QTest::newRow("No") << int(QMessageBox::No) << false;
+        QTest::newRow("Enter") << 0 << false;
+        QTest::newRow("Escape") << 1 << false;
+    }
+    void questionBoxAsksYesOrNoCaptionedWithTheTitle() {
+        QFETCH(int, pressed);
+        QFETCH(bool, answer);
+        SeenBox seen;
+        AnswerBox(seen, [pressed](QMessageBox* box) {
+            if (pressed == 0) QTest::keyClick(box, Qt::Key_Return);
+            else if (pressed == 1) QTest::keyClick(box, Qt::Key_Escape);
+            else box->button(static_cast<QMessageBox::StandardButton>(pressed))->click();
+        });
+        QCOMPARE(dialog::AskYesNo(QStringLiteral("Write the default data anyway?")), answer);
+        QCOMPARE(seen.caption, dialog::ApplicationTitle());
+        QCOMPARE(seen.icon, QMessageBox::Warning);
+        QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Yes | QMessageBox::No));
+        QCOMPARE(seen.text, QStringLiteral("Write the default data anyway?"));
+    }
+
+private:
+    // What the next message box showed, before `press` answered it.
+    struct SeenBox {
         QString caption;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         QMessageBox::StandardButtons buttons;
         QString text;
-        AnswerModal([&](QWidget* modal) {
+    };
+    static void AnswerBox(SeenBox& seen, std::function<void(QMessageBox*)> press) {
+        AnswerModal([&seen, press = std::move(press)](QWidget* modal) {
             auto* box = qobject_cast<QMessageBox*>(modal);
             QVERIFY(box != nullptr);
-            caption = box->windowTitle();
-            icon = box->icon();
-            buttons = box->standardButtons();
-            text = box->text();
-            box->button(QMessageBox::Ok)->click();
+            seen = {box->windowTitle(), box->icon(), box->standardButtons(), box->text()};
+            press(box);
         });
-        dialog::ShowMessageBox(QStringLiteral("Timeout occurred"));
-        QCOMPARE(caption, QFileInfo(QCoreApplication::applicationFilePath()).fileName());
-        QCOMPARE(caption, dialog::ApplicationTitle());
-        QCOMPARE(icon, QMessageBox::Warning);
-        QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-        QCOMPARE(text, QStringLiteral("Timeout occurred"));
     }
 };
 

@@ -109,4 +109,7 @@ TEST(DeviceSelector, RecordsNameADeviceBySerialElsePortElseIndex) {
     EXPECT_EQ(driver::DeviceName(Entry(1, "FTEMU001", 'B', "1-2")), "FTEMU001:B");
     EXPECT_EQ(driver::DeviceName(Entry(1, "", 'B', "1-2")), "usb:1-2:B");
     EXPECT_EQ(driver::DeviceName(Entry(7, "", 'B', "")), "7");
+    // A serial number's control bytes would reach the terminal and split a
+    // record's line.
+    EXPECT_EQ(driver::DeviceName(Entry(1, "FT\x1B[2J\n01", 'B', "1-2")), "FT\\x1B[2J\\x0A01:B");
 }

@@ -105,6 +105,8 @@ TEST(ImageLayout, ImagesTheChipIgnoresAreNotDecoded) {
 TEST(ImageLayout, RecordsThatDoNotFitAreRefused) {
     FT_PROGRAM_DATA tooLong = Plain();
     tooLong.Description = "a description far too long for the little room the image has";
+    FT_PROGRAM_DATA longSerial = Plain();
+    longSerial.SerialNumber = "TV0001234567890123456X";
     FT_PROGRAM_DATA noText = Plain();
     noText.SerialNumber = nullptr;
     const struct Row {
@@ -114,6 +116,8 @@ TEST(ImageLayout, RecordsThatDoNotFitAreRefused) {
         const char* reason;
     } rows[] = {
         {"texts too long", tooLong, 0x56, "45 characters"},
+        {"serial number too long", longSerial, 0x56,
+         "the serial number may be at most 21 characters long, this one is 22; a shorter serial number would fit"},
         {"a text missing", noText, 0x56, "lacks one of its texts"},
         {"unknown EEPROM", Plain(), 0xFF, "unknown EEPROM type 255"},
     };
@@ -125,9 +129,31 @@ TEST(ImageLayout, RecordsThatDoNotFitAreRefused) {
     }
 }
 
-TEST(RestoreChecks, AChipWithNoValidImageIsComparedBySizeOnly) {
+// The kind of chip comes from its USB device, so a blank EEPROM cannot hide
+// it; the EEPROM types only count when the chip's image is valid.
+TEST(RestoreChecks, TheChipTypeIsTheDevicesWhateverItsEepromHolds) {
     const eeprom::Image file = *eeprom::EncodeImage(Plain(), 0x56);
-    EXPECT_TRUE(eeprom::CheckRestorable(file, eeprom::Image(256, 0xFF)));
-    EXPECT_FALSE(eeprom::CheckRestorable(file, eeprom::Image(128, 0xFF)));
-    EXPECT_TRUE(eeprom::CheckRestorable(file, file));
+    const eeprom::Image blank(256, 0xFF);
+    const struct Row {
+        const char* name;
+        eeprom::Image chip;
+        std::uint16_t release;
+        const char* refusal;  // empty: it may be restored
+    } rows[] = {
+        {"blank chip of the same kind", blank, 0x0500, ""},
+        {"the same image", file, 0x0500, ""},
+        {"blank FT2232H", blank, 0x0700, "an image for an FT2232C/D (release 0x0500), this chip is an FT2232H (0x0700)"},
+        {"blank FT232R", blank, 0x0600, "this chip is an FT232R (0x0600)"},
+        {"smaller EEPROM", eeprom::Image(128, 0xFF), 0x0500, "the file holds 256 bytes"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const common::Status checked = eeprom::CheckRestorable(file, row.chip, row.release);
+        if (row.refusal[0] == '\0') {
+            EXPECT_TRUE(checked) << checked.error();
+            continue;
+        }
+        ASSERT_FALSE(checked);
+        EXPECT_NE(checked.error().find(row.refusal), std::string::npos) << checked.error();
+    }
 }

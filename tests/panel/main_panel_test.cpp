@@ -17,6 +17,10 @@
 #include <QSet>
 #include <QtTest>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
 using namespace res;
 
 using Messages = std::vector<QString>;
@@ -244,26 +248,53 @@ private slots:
         QCOMPARE(harness.Edit(IDC_A0_VALUE)->text(), QStringLiteral("0"));
     }
 
+    // One click writes when the backup is stored; otherwise the operator is
+    // asked first, and No writes nothing.
     void writeDefaultEeDataProgramsTheChip_data() {
         QTest::addColumn<QString>("spec");
+        QTest::addColumn<bool>("stateHomeIsFile");
+        QTest::addColumn<bool>("answerYes");
+        QTest::addColumn<QString>("reason");  // empty: nobody is asked
+        QTest::addColumn<bool>("programmed");
         QTest::addColumn<int>("backups");
-        QTest::addColumn<QString>("notice");
-        QTest::newRow("backed up first") << "" << 1 << "the EEPROM image was backed up to ";
-        QTest::newRow("unreadable EEPROM: written all the same") << "eeprom=unreadable" << 0 << "no backup was made";
+        const QString unreadable = "the EEPROM could not be read (driver status 11)";
+        QTest::newRow("backed up first") << "" << false << false << "" << true << 1;
+        QTest::newRow("unreadable EEPROM, Yes") << "eeprom=unreadable" << false << true << unreadable << true << 0;
+        QTest::newRow("unreadable EEPROM, No") << "eeprom=unreadable" << false << false << unreadable << false << 0;
+        QTest::newRow("backup not stored, Yes") << "" << true << true << "could not open" << true << 0;
+        QTest::newRow("backup not stored, No") << "" << true << false << "could not open" << false << 0;
     }
     void writeDefaultEeDataProgramsTheChip() {
         QFETCH(QString, spec);
+        QFETCH(bool, stateHomeIsFile);
+        QFETCH(bool, answerYes);
+        QFETCH(QString, reason);
+        QFETCH(bool, programmed);
         QFETCH(int, backups);
-        QFETCH(QString, notice);
         PanelHarness harness(spec.toStdString());
+        const std::filesystem::path file = harness.stateHome.Root() / "a-file";
+        if (stateHomeIsFile) {
+            std::ofstream{file} << "not a folder";
+            setenv("XDG_STATE_HOME", file.c_str(), 1);
+        }
+        harness.answerYes = answerYes;
         harness.Open();
         harness.Press(IDC_WRITE_DEFAULT_EE_DATA);
-        QVERIFY(harness.Backend().Sim().LastProgrammed().has_value());
+        QCOMPARE(harness.Backend().Sim().LastProgrammed().has_value(), programmed);
         QVERIFY(harness.Wire().empty());
         QVERIFY(harness.messages.empty());
+        if (stateHomeIsFile) setenv("XDG_STATE_HOME", harness.stateHome.Root().c_str(), 1);
         QCOMPARE(static_cast<int>(harness.stateHome.Backups().size()), backups);
-        QCOMPARE(harness.notices.lines.size(), std::size_t{1});
-        QVERIFY2(QString::fromStdString(harness.notices.lines[0]).contains(notice), harness.notices.lines[0].c_str());
+        if (reason.isEmpty()) {
+            QVERIFY(harness.questions.empty());
+            QCOMPARE(harness.notices.lines.size(), std::size_t{1});
+            QVERIFY(QString::fromStdString(harness.notices.lines[0]).startsWith("the EEPROM image was backed up to "));
+            return;
+        }
+        QCOMPARE(harness.questions.size(), std::size_t{1});
+        const QString& question = harness.questions[0];
+        QVERIFY2(question.startsWith("No backup of the EEPROM could be made: " + reason), qPrintable(question));
+        QVERIFY2(question.endsWith(". Write the default data anyway?"), qPrintable(question));
     }
 
     void failedCommandShowsItsMessage() {

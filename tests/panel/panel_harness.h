@@ -1,7 +1,8 @@
 #pragma once
 // The main panel opened on the simulated board (configured by its board settings),
 // on the fake clock, with the application object hosting the operator
-// message and every message box answered and recorded in order.
+// message and every message box answered and recorded in order: OK, and
+// each Yes/No question as `answerYes` says.
 
 #include "dialog/message_box.h"
 #include "support/fake_clock.h"
@@ -32,6 +33,10 @@ public:
         backend_ = backend.get();
         backendGuard_.emplace(driver::InstallBackend(std::move(backend)));
     }
+    // Another backend than the simulated board (Backend() and Wire() are
+    // then not to be called).
+    explicit PanelHarness(std::unique_ptr<driver::DriverBackend> backend)
+        : backendGuard_(driver::InstallBackend(std::move(backend))) {}
 
     ~PanelHarness() {
         app.SetMainWindow(nullptr);
@@ -61,12 +66,19 @@ public:
     panel::CPanelApp app;
     std::vector<QString> messages;
     std::function<void()> onMessage;  // runs as each message is shown
+    std::vector<QString> questions;
+    bool answerYes = false;
 
 private:
     common::ScopedHook<dialog::MessageBoxHandler> messageBoxes_ = dialog::SetMessageBoxHandler([this](const QString& text) {
         messages.push_back(text);
         if (onMessage) onMessage();
     });
+    common::ScopedHook<dialog::QuestionBoxHandler> questionBoxes_ =
+        dialog::SetQuestionBoxHandler([this](const QString& text) {
+            questions.push_back(text);
+            return answerYes;
+        });
     std::optional<driver::BackendGuard> backendGuard_;
     ProbedBackend* backend_ = nullptr;
     std::unique_ptr<panel::CMainPanel> panel_;

@@ -30,18 +30,27 @@ public:
 
     const std::filesystem::path& Root() const { return root_; }
     std::filesystem::path BackupDirectory() const { return root_ / "quillane" / "eeprom"; }
+    std::filesystem::path SimulatedBackupDirectory() const { return BackupDirectory() / "simulated"; }
 
-    // The backup files, by name.
+    // The backup files, of real chips and then of the simulated one, by name.
     std::vector<std::filesystem::path> Backups() const {
-        std::vector<std::filesystem::path> files;
-        std::error_code ignored;
-        for (const auto& entry : std::filesystem::directory_iterator(BackupDirectory(), ignored))
-            files.push_back(entry.path());
-        std::sort(files.begin(), files.end());
+        std::vector<std::filesystem::path> files = FilesIn(BackupDirectory());
+        const std::vector<std::filesystem::path> simulated = FilesIn(SimulatedBackupDirectory());
+        files.insert(files.end(), simulated.begin(), simulated.end());
         return files;
     }
 
 private:
+    static std::vector<std::filesystem::path> FilesIn(const std::filesystem::path& folder) {
+        std::vector<std::filesystem::path> files;
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, ignored)) {
+            if (!entry.is_directory(ignored)) files.push_back(entry.path());
+        }
+        std::sort(files.begin(), files.end());
+        return files;
+    }
+
     std::filesystem::path root_;
     std::optional<std::string> previous_;
 };
