@@ -165,6 +165,8 @@ const char* const kUsage =
     "                     seed, and absent; an item ending in @N, @N-M, %N or\n"
     "                     ~P holds for those exchanges only; for example\n"
     "                     --simulate=temp=0xFC90,ad=1023 or --simulate=ack=none@3\n"
+    "  --simulate=board=PEER  your firmware behind channel B instead: PEER is\n"
+    "                     unix:PATH, tcp:HOST:PORT or exec:COMMAND (no shell)\n"
     "  --log=FILE         append one CSV row per button press to FILE\n"
     "  --trace=FILE       write every driver call to FILE (- : standard error)\n"
     "  --trend[=OPERATIONS]  open the Trend window beside the panel: a chart\n"

@@ -118,6 +118,16 @@ bool ParseAck(std::string_view text, std::optional<std::uint8_t>& ack) {
     return true;
 }
 
+constexpr std::string_view kPeerItem = "board=";
+constexpr std::string_view kPeerExpected = "unix:PATH, tcp:HOST:PORT or exec:COMMAND";
+
+bool ParsePeer(std::string_view text, BoardSettings& settings) {
+    common::Result<PeerAddress> peer = ParsePeerAddress(text);
+    if (!peer) return false;
+    settings.peer = std::move(*peer);
+    return true;
+}
+
 struct Key {
     BoardSettingKey key;
     std::string expected;  // what a bad value is told it should be
@@ -150,6 +160,7 @@ const std::vector<Key>& Keys() {
         {{"eeprom", Words(kEepromNames), true, false}, Choice(Words(kEepromNames)), ParseEeprom},
         {{"seed", {}, true, false}, "0 to 4294967295",
          [](std::string_view v, BoardSettings& s) { return ParseNumber(v, 0xFFFFFFFFul, s.seed); }},
+        {{"board", {}, true, false}, std::string(kPeerExpected), ParsePeer},
         {{"absent", {}, false, false}, "",
          [](std::string_view, BoardSettings& s) {
              s.absent = true;
@@ -249,6 +260,8 @@ common::Status ApplyItem(std::string_view item, BoardSettings& settings) {
     }
     if (!hasValue) return common::Failure("needs a value (key=value)");
     if (key == nullptr) return common::Failure("unknown key");
+    // A key with no terms may hold their marks in its value (a peer's path).
+    if (!key->key.scripted && key->apply(value, settings)) return common::Success();
     if (value.find_first_of(kTermMarks) != std::string_view::npos) return AddScripted(*key, item, value, settings);
     if (key->apply(value, settings)) return common::Success();
     return common::Failure("expected " + key->expected);
@@ -285,11 +298,20 @@ std::vector<BoardSettingKey> BoardSettingKeys() {
 common::Result<BoardSettings> ParseBoardSettings(std::string_view text) {
     BoardSettings settings;
     if (text.empty()) return settings;
+    // A peer's address may hold commas (a command line): it is the whole text.
+    if (text.substr(0, kPeerItem.size()) == kPeerItem) {
+        const common::Status applied = ApplyItem(text, settings);
+        if (!applied) return common::Failure("bad simulated board item \"" + std::string(text) + "\": " + applied.error());
+        return settings;
+    }
     std::size_t start = 0;
     while (start <= text.size()) {
         const std::size_t comma = std::min(text.find(',', start), text.size());
         const std::string_view item = text.substr(start, comma - start);
-        const common::Status applied = item.empty() ? common::Failure("empty item") : ApplyItem(item, settings);
+        const common::Status applied = item.empty() ? common::Failure("empty item")
+                                       : item.substr(0, kPeerItem.size()) == kPeerItem
+                                           ? common::Failure("board=PEER comes alone, the whole text")
+                                           : ApplyItem(item, settings);
         if (!applied) return common::Failure("bad simulated board item \"" + std::string(item) + "\": " + applied.error());
         start = comma + 1;
     }

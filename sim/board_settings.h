@@ -6,6 +6,7 @@
 // "%5" every 5th, "~0.1" one in ten at random, drawn from seed=N.
 
 #include "common/result.h"
+#include "sim/peer_address.h"
 
 #include <array>
 #include <cstdint>
@@ -60,6 +61,7 @@ struct BoardSettings {
     std::uint32_t replyDelayMs = 0;  // from the acknowledgement to the reply
     std::uint32_t seed = 0;          // of the random terms (~P)
     std::vector<ScriptedItem> script;
+    std::optional<PeerAddress> peer;  // board=PEER: the developer's firmware answers instead
 };
 
 // The settings exchange `exchange` (1: the first since the open) runs with:

@@ -6,8 +6,9 @@
 
 #include "driver/driver_backend.h"
 #include "eeprom/image_layout.h"
-#include "sim/simulated_board.h"
+#include "sim/board_firmware.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,7 +23,7 @@ eeprom::Image FactoryEepromImage();
 
 class SimulatedBackend final : public driver::DriverBackend {
 public:
-    explicit SimulatedBackend(BoardSettings settings);
+    explicit SimulatedBackend(const BoardSettings& settings);
 
     std::vector<driver::DeviceInfo> ListDevices() override;
     FT_STATUS Open(int deviceIndex, FT_HANDLE* handle) override;
@@ -36,7 +37,7 @@ public:
     FT_STATUS EeRead(FT_HANDLE handle, driver::EeRecord& record) override;
     FT_STATUS EeWriteImage(FT_HANDLE handle, const std::vector<std::uint8_t>& image) override;
 
-    SimulatedBoard& Board() { return board_; }
+    BoardFirmware& Board() { return *board_; }
     // The record last given to EeProgram, as it was given.
     const std::optional<driver::EeRecord>& LastProgrammed() const { return programmed_; }
     // The one EEPROM both channels share.
@@ -45,7 +46,7 @@ public:
 
 private:
     struct Channel {
-        SimulatedBoard* board = nullptr;  // null: nothing is connected
+        BoardFirmware* board = nullptr;  // null: nothing is connected
         bool open = false;
         DWORD readTimeoutMs = 0;  // 0: a read returns what is there at once
         DWORD writeTimeoutMs = 0;
@@ -53,7 +54,7 @@ private:
 
     Channel* Find(FT_HANDLE handle);
 
-    SimulatedBoard board_;
+    std::unique_ptr<BoardFirmware> board_;
     Channel channels_[2];
     std::optional<driver::EeRecord> programmed_;
     eeprom::Image eeprom_ = FactoryEepromImage();

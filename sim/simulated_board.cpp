@@ -1,7 +1,5 @@
 #include "sim/simulated_board.h"
 
-#include "driver/clock.h"
-
 #include <algorithm>
 #include <numeric>
 
@@ -37,10 +35,6 @@ std::vector<std::uint8_t> LittleEndian(std::uint16_t word) {
 
 }  // namespace
 
-SimulatedBoard::Microseconds SimulatedBoard::DriverTime() {
-    return std::chrono::duration_cast<Microseconds>(driver::CurrentClock().Now().time_since_epoch());
-}
-
 SimulatedBoard::SimulatedBoard(BoardSettings settings, TimeSource now)
     : settings_(std::move(settings)), current_(SettingsForExchange(settings_, 0)), now_(std::move(now)) {}
 
@@ -57,10 +51,8 @@ WriteMode SimulatedBoard::Write(const std::uint8_t* data, std::size_t count) {
 }
 
 void SimulatedBoard::Receive(const std::uint8_t* data, std::size_t count) {
+    Log(data, count);
     for (std::size_t i = 0; i < count; ++i) {
-        // Dropping the older half at once keeps the cost per byte constant.
-        if (log_.size() == 2 * kLogKept) log_.erase(log_.begin(), log_.begin() + kLogKept);
-        log_.push_back(data[i]);
         pending_.push_back(data[i]);
         const std::size_t frameLength = pending_[0] + 2u;
         if (pending_.size() < frameLength) continue;
@@ -72,27 +64,37 @@ void SimulatedBoard::Receive(const std::uint8_t* data, std::size_t count) {
     }
 }
 
-std::size_t SimulatedBoard::Available() const {
+std::size_t SimulatedBoard::Arrived() const {
     const Microseconds now = now_();
     const auto due = std::find_if(output_.begin(), output_.end(), [&](const Output& out) { return out.at > now; });
     return static_cast<std::size_t>(due - output_.begin());
 }
 
 std::size_t SimulatedBoard::Take(std::uint8_t* buffer, std::size_t wanted) {
-    const std::size_t count = std::min(wanted, Available());
+    const std::size_t count = std::min(wanted, Arrived());
     for (std::size_t i = 0; i < count; ++i) buffer[i] = output_[i].byte;
     output_.erase(output_.begin(), output_.begin() + static_cast<std::ptrdiff_t>(count));
     return count;
 }
 
 void SimulatedBoard::DiscardOutput() {
-    output_.erase(output_.begin(), output_.begin() + static_cast<std::ptrdiff_t>(Available()));
+    output_.erase(output_.begin(), output_.begin() + static_cast<std::ptrdiff_t>(Arrived()));
 }
 
 std::optional<SimulatedBoard::Microseconds> SimulatedBoard::NextOutput() const {
-    const std::size_t out = Available();
+    const std::size_t out = Arrived();
     if (out == output_.size()) return std::nullopt;
     return output_[out].at;
+}
+
+bool SimulatedBoard::AwaitOutput(Microseconds deadline) {
+    const std::optional<Microseconds> next = NextOutput();
+    if (!next || *next > deadline) {
+        SleepUntil(deadline);
+        return false;
+    }
+    SleepUntil(*next);
+    return true;
 }
 
 void SimulatedBoard::Send(const std::vector<std::uint8_t>& bytes, Microseconds at) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <vector>
 
 TEST(BoardSettings, EmptyTextGivesTheDefaults) {
     const common::Result<sim::BoardSettings> parsed = sim::ParseBoardSettings("");
@@ -199,4 +200,44 @@ TEST(BoardSettings, BadTermsAndOverlapsAreNamed) {
         ASSERT_FALSE(parsed);
         EXPECT_EQ(parsed.error(), row.error);
     }
+}
+
+TEST(BoardSettings, APeerIsTheWholeText) {
+    const struct {
+        const char* text;
+        sim::PeerAddress::Kind kind;
+        std::vector<std::string> words;  // path; host and port; or argv
+    } rows[] = {
+        {"board=unix:/run/fw,1.sock", sim::PeerAddress::Kind::Unix, {"/run/fw,1.sock"}},
+        {"board=tcp:localhost:5555", sim::PeerAddress::Kind::Tcp, {"localhost", "5555"}},
+        {"board=tcp:[::1]:1", sim::PeerAddress::Kind::Tcp, {"[::1]", "1"}},
+        {"board=exec:./fw --ack=none@3,temp=1", sim::PeerAddress::Kind::Exec, {"./fw", "--ack=none@3,temp=1"}},
+        {"board=exec:  python3\t'my fw.py'  \"a b\"c %5 ", sim::PeerAddress::Kind::Exec,
+         {"python3", "my fw.py", "a bc", "%5"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        const common::Result<sim::BoardSettings> parsed = sim::ParseBoardSettings(row.text);
+        ASSERT_TRUE(parsed) << parsed.error();
+        ASSERT_TRUE(parsed->peer.has_value());
+        const sim::PeerAddress& peer = *parsed->peer;
+        EXPECT_EQ(peer.kind, row.kind);
+        EXPECT_EQ(peer.text, std::string(row.text).substr(6));
+        const std::vector<std::string> words = peer.kind == sim::PeerAddress::Kind::Unix  ? std::vector{peer.path}
+                                               : peer.kind == sim::PeerAddress::Kind::Tcp ? std::vector{peer.host, peer.port}
+                                                                                          : peer.argv;
+        EXPECT_EQ(words, row.words);
+    }
+    const char* bad[] = {"board=", "board=unix:", "board=tcp:host", "board=tcp::80", "board=tcp:host:0",
+                         "board=tcp:host:65536", "board=exec:", "board=exec: 'open", "board=serial:/dev/ttyUSB0"};
+    for (const char* text : bad) {
+        SCOPED_TRACE(text);
+        const common::Result<sim::BoardSettings> parsed = sim::ParseBoardSettings(text);
+        ASSERT_FALSE(parsed);
+        EXPECT_EQ(parsed.error(), "bad simulated board item \"" + std::string(text) +
+                                      "\": expected unix:PATH, tcp:HOST:PORT or exec:COMMAND");
+    }
+    const common::Result<sim::BoardSettings> late = sim::ParseBoardSettings("temp=1,board=unix:/x");
+    ASSERT_FALSE(late);
+    EXPECT_EQ(late.error(), "bad simulated board item \"board=unix:/x\": board=PEER comes alone, the whole text");
 }

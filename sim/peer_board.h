@@ -1,0 +1,55 @@
+#pragma once
+// The developer's own firmware behind the board's channel, reached over a
+// stream socket or started as a program: every byte the host writes goes to
+// it, every byte it sends comes out as the board's. Reached when the host
+// opens the channel; a program started then is ended when the link closes.
+// A peer that is not there, closes or stalls is a silent board to the host,
+// and one line says so, naming the peer.
+
+#include "common/line_sink.h"
+#include "common/scoped_hook.h"
+#include "sim/board_firmware.h"
+#include "sim/peer_address.h"
+
+#include <sys/types.h>
+
+#include <deque>
+#include <string>
+
+namespace sim {
+
+// The lines about peers go here while the guard lives; with no sink, to
+// standard error after the program's name.
+common::ScopedHook<common::LineSink> SetPeerLineSink(common::LineSink sink);
+
+class PeerBoard final : public BoardFirmware {
+public:
+    explicit PeerBoard(PeerAddress address);
+    ~PeerBoard() override;
+    PeerBoard(const PeerBoard&) = delete;
+    PeerBoard& operator=(const PeerBoard&) = delete;
+
+    void Open() override;
+    WriteMode Write(const std::uint8_t* data, std::size_t count) override;
+    std::size_t Available() override;
+    std::size_t Take(std::uint8_t* buffer, std::size_t wanted) override;
+    void DiscardOutput() override;
+    bool AwaitOutput(Microseconds deadline) override;
+    const BoardSettings& Settings() const override { return settings_; }
+
+private:
+    void Connect();
+    void Start();
+    void Pump();
+    void Lost(const std::string& why);
+    void End();
+
+    PeerAddress address_;
+    BoardSettings settings_;
+    int fd_ = -1;
+    pid_t child_ = -1;
+    bool stalled_ = false;  // said so; again only once it has answered
+    std::deque<std::uint8_t> input_;
+};
+
+}  // namespace sim
