@@ -10,7 +10,7 @@ standard output once listening when PORT is 0).
 
 Faults, for the tests: --slow MS waits before each answer, --close-mid-reply
 sends the acknowledgement and half the reply then ends, --garbage answers
-every frame with bytes that mean nothing.
+every frame with bytes that mean nothing; --pid-file PATH says who it is.
 """
 
 import argparse
@@ -77,7 +77,11 @@ def main():
     parser.add_argument("--slow", type=float, default=0)
     parser.add_argument("--close-mid-reply", action="store_true")
     parser.add_argument("--garbage", action="store_true")
+    parser.add_argument("--pid-file", help="where to write its process id once started")
     options = parser.parse_args()
+    if options.pid_file:
+        with open(options.pid_file, "w") as pid_file:
+            pid_file.write(str(os.getpid()))
 
     if options.unix is None and options.tcp is None:
         try:

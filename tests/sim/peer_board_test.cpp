@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,7 +25,8 @@ const std::string kModel = std::string(QUILLANE_PYTHON3) + " -S " + QUILLANE_FIR
 
 class PeerBoard : public ::testing::Test {
 protected:
-    void TearDown() override { backend_.reset(); }
+    void TearDown() override { Disconnect(); }
+    void Disconnect() { backend_.reset(); }
 
     void Connect(const std::string& settings) {
         const common::Result<sim::BoardSettings> parsed = sim::ParseBoardSettings(settings);
@@ -61,6 +63,22 @@ TEST_F(PeerBoard, AProgramAnswersAsTheBuiltInBoard) {
         EXPECT_TRUE(messages.empty());
     }
     EXPECT_TRUE(lines.empty());
+}
+
+// The program runs while the link is open, and not after.
+TEST_F(PeerBoard, AProgramEndsWithTheLink) {
+    const std::filesystem::path pidFile =
+        std::filesystem::temp_directory_path() / ("quillane-peer-pid-" + std::to_string(getpid()));
+    std::filesystem::remove(pidFile);
+    Connect("board=exec:" + kModel + " --pid-file " + pidFile.string());
+    ASSERT_EQ(board::ConvertA0(), "7");
+    std::ifstream file(pidFile);
+    pid_t pid = 0;
+    ASSERT_TRUE(file >> pid);
+    EXPECT_EQ(kill(pid, 0), 0) << "running while the link is open";
+    Disconnect();
+    EXPECT_EQ(kill(pid, 0), -1) << "ended, and waited for, when the link closed";
+    std::filesystem::remove(pidFile);
 }
 
 // The server prints where it listens once it does.
