@@ -83,6 +83,7 @@ PeerBoard::~PeerBoard() { End(); }
 
 void PeerBoard::Open() {
     End();
+    stalled_ = false;
     if (address_.kind == PeerAddress::Kind::Exec) {
         Start();
     } else {
@@ -131,6 +132,9 @@ void PeerBoard::Start() {
 // The link closes: a program gets the end of its input, then a second to
 // finish, then is ended.
 void PeerBoard::End() {
+    if (awaitingAnswer_) Pump();
+    if (awaitingAnswer_ && fd_ >= 0) Stalled();
+    awaitingAnswer_ = false;
     if (fd_ >= 0) close(fd_);
     fd_ = -1;
     if (child_ < 0) return;
@@ -152,8 +156,16 @@ void PeerBoard::Lost(const std::string& why) {
     common::SendLine(Sink(), "the board at " + address_.text + " " + why);
 }
 
+void PeerBoard::Stalled() {
+    if (!stalled_) common::SendLine(Sink(), "the board at " + address_.text + " sent nothing within the time-out");
+    stalled_ = true;
+}
+
 WriteMode PeerBoard::Write(const std::uint8_t* data, std::size_t count) {
     Log(data, count);
+    Pump();
+    if (awaitingAnswer_ && fd_ >= 0) Stalled();
+    awaitingAnswer_ = fd_ >= 0;
     std::size_t sent = 0;
     while (fd_ >= 0 && sent < count) {
         const ssize_t n = send(fd_, data + sent, count - sent, MSG_NOSIGNAL);
@@ -180,7 +192,7 @@ void PeerBoard::Pump() {
         const ssize_t n = recv(fd_, buffer, sizeof(buffer), 0);
         if (n > 0) {
             input_.insert(input_.end(), buffer, buffer + n);
-            stalled_ = false;
+            awaitingAnswer_ = false;
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
@@ -215,8 +227,7 @@ bool PeerBoard::AwaitOutput(Microseconds deadline) {
     }
     pollfd ready{fd_, POLLIN, 0};
     if (poll(&ready, 1, static_cast<int>(left.count())) > 0) return true;
-    if (!stalled_) common::SendLine(Sink(), "the board at " + address_.text + " sent nothing within the time-out");
-    stalled_ = true;
+    Stalled();
     SleepUntil(deadline);
     return false;
 }

@@ -42,13 +42,18 @@ private:
     void Start();
     void Pump();
     void Lost(const std::string& why);
+    void Stalled();
     void End();
 
     PeerAddress address_;
     BoardSettings settings_;
     int fd_ = -1;
     pid_t child_ = -1;
-    bool stalled_ = false;  // said so; again only once it has answered
+    bool stalled_ = false;  // said so, once for the link
+    // Whether the last frame has had a byte in answer yet: where the host's
+    // time-outs are not seen (behind the emulated chip), an exchange that
+    // ends unanswered is a stall.
+    bool awaitingAnswer_ = false;
     std::deque<std::uint8_t> input_;
 };
 

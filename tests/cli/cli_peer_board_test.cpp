@@ -63,4 +63,19 @@ TEST(CliPeerBoard, APeerNotThereIsASilentBoardAndOneLine) {
               "quillane-cli: SIM0001:B read-temp: Torvane module not responding to commands.(1284)\n");
 }
 
+// Behind the emulated chip the peer does not see the host's time-outs: an
+// exchange left unanswered says so when the next frame comes.
+TEST(CliPeerBoard, AStallingPeerBehindTheEmulatedChipIsNamedOnce) {
+    const std::string slow = kModel + " --slow 400";
+    const ProcessResult run =
+        RunProcess(QUILLANE_CLI, {"read-a0", "read-a0", "read-a0"},
+                   {{"LD_PRELOAD", QUILLANE_EMULATOR_PRELOAD}, {"QUILLANE_EMULATED_BOARD", "board=" + slow}});
+    EXPECT_EQ(run.status, 1);
+    const std::string line = "quillane-cli: the board at " + slow + " sent nothing within the time-out\n";
+    const std::size_t at = run.err.find(line);
+    ASSERT_NE(at, std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find(line, at + 1), std::string::npos) << "once: " << run.err;
+    EXPECT_NE(run.err.find("FTEMU001:B read-a0: Timeout occurred"), std::string::npos) << run.err;
+}
+
 }  // namespace
