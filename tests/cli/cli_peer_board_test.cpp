@@ -14,6 +14,10 @@
 namespace {
 
 const std::string kModel = std::string("exec:") + QUILLANE_PYTHON3 + " -S " + QUILLANE_FIRMWARE_MODEL;
+// Behind the emulated chip: the model without the emulator's preload (and,
+// sanitized, its runtime, which would judge the interpreter).
+const std::string kUnpreloadedModel =
+    std::string("exec:/usr/bin/env -u LD_PRELOAD ") + QUILLANE_PYTHON3 + " -S " + QUILLANE_FIRMWARE_MODEL;
 const std::vector<std::string> kOperations = {"board-id", "e0-high",  "e0-low",     "read-a0",  "setup-ad",
                                               "setup-digital", "read-ad5", "convert-a0", "read-temp"};
 
@@ -38,7 +42,7 @@ TEST(CliPeerBoard, GivesTheBuiltInBoardsRecords) {
     } rows[] = {
         {"simulated chip", {"--simulate"}, {"--simulate=board=" + kModel}, {}, {}},
         {"emulated chip", {}, {}, {{"LD_PRELOAD", QUILLANE_EMULATOR_PRELOAD}, {"QUILLANE_EMULATED_BOARD", ""}},
-         {{"LD_PRELOAD", QUILLANE_EMULATOR_PRELOAD}, {"QUILLANE_EMULATED_BOARD", "board=" + kModel}}},
+         {{"LD_PRELOAD", QUILLANE_EMULATOR_PRELOAD}, {"QUILLANE_EMULATED_BOARD", "board=" + kUnpreloadedModel}}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -66,7 +70,7 @@ TEST(CliPeerBoard, APeerNotThereIsASilentBoardAndOneLine) {
 // Behind the emulated chip the peer does not see the host's time-outs: an
 // exchange left unanswered says so when the next frame comes.
 TEST(CliPeerBoard, AStallingPeerBehindTheEmulatedChipIsNamedOnce) {
-    const std::string slow = kModel + " --slow 400";
+    const std::string slow = kUnpreloadedModel + " --slow 400";
     const ProcessResult run =
         RunProcess(QUILLANE_CLI, {"read-a0", "read-a0", "read-a0"},
                    {{"LD_PRELOAD", QUILLANE_EMULATOR_PRELOAD}, {"QUILLANE_EMULATED_BOARD", "board=" + slow}});
