@@ -1,7 +1,9 @@
 #pragma once
 // A driver backend with one simulated dual-channel chip: index 0 is channel A,
 // where nothing answers, index 1 is channel B with the simulated board behind
-// it. With `absent` in the board settings the device list is empty. The chip's
+// it, or the peer `board=` names. Reads wait for the board's answers up to
+// their time-out, as the driver's do. With `absent` in the board settings the
+// device list is empty. The chip's
 // EEPROM keeps an image, laid out as a real FT2232D's.
 
 #include "driver/driver_backend.h"
