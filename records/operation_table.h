@@ -3,6 +3,8 @@
 // calling the board operation its panel button calls and giving back the
 // text the panel would show.
 
+#include "board/link.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,7 +24,7 @@ Outcome OutcomeOf(const std::optional<int>& number);
 
 struct Operation {
     std::string_view name;  // e.g. "read-temp"
-    Outcome (*run)();
+    Outcome (*run)(board::Link& link);
 };
 
 const std::vector<Operation>& Operations();

@@ -24,10 +24,7 @@ extern char** environ;
 namespace sim {
 namespace {
 
-common::LineSink& Sink() {
-    static common::LineSink sink;
-    return sink;
-}
+const common::LineSink& Sink() { return peerLineSinkHook.Get(); }
 
 std::string Errno(const char* call) { return std::string(call) + ": " + std::strerror(errno); }
 
@@ -75,7 +72,7 @@ int ConnectTcp(const std::string& host, const std::string& port) {
 
 }  // namespace
 
-common::ScopedHook<common::LineSink> SetPeerLineSink(common::LineSink sink) { return {Sink(), std::move(sink)}; }
+constinit common::Hook<common::LineSink> peerLineSinkHook;
 
 PeerBoard::PeerBoard(PeerAddress address) : address_(std::move(address)) {}
 

@@ -7,7 +7,7 @@
 // and one line says so, naming the peer.
 
 #include "common/line_sink.h"
-#include "common/scoped_hook.h"
+#include "common/hook.h"
 #include "sim/board_firmware.h"
 #include "sim/peer_address.h"
 
@@ -18,9 +18,9 @@
 
 namespace sim {
 
-// The lines about peers go here while the guard lives; with no sink, to
-// standard error after the program's name.
-common::ScopedHook<common::LineSink> SetPeerLineSink(common::LineSink sink);
+// Where the lines about peers go; with no sink, to standard error after the
+// program's name.
+extern common::Hook<common::LineSink> peerLineSinkHook;
 
 class PeerBoard final : public BoardFirmware {
 public:

@@ -57,7 +57,7 @@ class PanelPeerBoardTest : public QObject {
 private slots:
     void showsWhatTheBuiltInBoardShows() {
         std::vector<std::string> lines;
-        const auto sink = sim::SetPeerLineSink([&](std::string_view line) { lines.emplace_back(line); });
+        const auto sink = sim::peerLineSinkHook.Install([&](std::string_view line) { lines.emplace_back(line); });
         QStringList builtIn;
         {
             PanelHarness harness(Board(""));
@@ -71,7 +71,7 @@ private slots:
 
     void aPeerNotThereIsASilentBoard() {
         std::vector<std::string> lines;
-        const auto sink = sim::SetPeerLineSink([&](std::string_view line) { lines.emplace_back(line); });
+        const auto sink = sim::peerLineSinkHook.Install([&](std::string_view line) { lines.emplace_back(line); });
         QStringList silent;
         {
             PanelHarness harness(Board("ack=none"));

@@ -26,7 +26,10 @@ const std::string kModel = std::string(QUILLANE_PYTHON3) + " -S " + QUILLANE_FIR
 class PeerBoard : public ::testing::Test {
 protected:
     void TearDown() override { Disconnect(); }
-    void Disconnect() { backend_.reset(); }
+    void Disconnect() {
+        link = board::Link();
+        backend_.reset();
+    }
 
     void Connect(const std::string& settings) {
         const common::Result<sim::BoardSettings> parsed = sim::ParseBoardSettings(settings);
@@ -34,20 +37,22 @@ protected:
         backend_.reset();
         auto backend = std::make_unique<sim::SimulatedBackend>(*parsed);
         sim_ = backend.get();
-        backend_.emplace(driver::InstallBackend(std::move(backend)));
-        board::OpenConnection();
+        backend_.emplace(driver::backendHook.Install(std::move(backend)));
+        link = board::Link(driver::AtIndex(board::kBoardDeviceIndex));
+        board::OpenConnection(link);
         messages.clear();
     }
     const std::vector<std::uint8_t>& Wire() { return sim_->Board().ReceivedLog(); }
 
+    board::Link link;
     std::vector<std::string> messages;
     std::vector<std::string> lines;  // about the peer
 
 private:
     common::ScopedHook<board::MessageSink> messageSink_ =
-        board::SetMessageSink([this](std::string_view text) { messages.emplace_back(text); });
+        board::messageSinkHook.Install([this](std::string_view text) { messages.emplace_back(text); });
     common::ScopedHook<common::LineSink> peerLines_ =
-        sim::SetPeerLineSink([this](std::string_view line) { lines.emplace_back(line); });
+        sim::peerLineSinkHook.Install([this](std::string_view line) { lines.emplace_back(line); });
     std::optional<driver::BackendGuard> backend_;
     sim::SimulatedBackend* sim_ = nullptr;
 };
@@ -58,7 +63,7 @@ TEST_F(PeerBoard, AProgramAnswersAsTheBuiltInBoard) {
         SCOPED_TRACE(op.name);
         const std::size_t before = Wire().size();
         messages.clear();
-        EXPECT_EQ(op.run(), op.result);
+        EXPECT_EQ(op.run(link), op.result);
         EXPECT_EQ(std::vector<std::uint8_t>(Wire().begin() + static_cast<std::ptrdiff_t>(before), Wire().end()), op.frame);
         EXPECT_TRUE(messages.empty());
     }
@@ -71,7 +76,7 @@ TEST_F(PeerBoard, AProgramEndsWithTheLink) {
         std::filesystem::temp_directory_path() / ("quillane-peer-pid-" + std::to_string(getpid()));
     std::filesystem::remove(pidFile);
     Connect("board=exec:" + kModel + " --pid-file " + pidFile.string());
-    ASSERT_EQ(board::ConvertA0(), "7");
+    ASSERT_EQ(board::ConvertA0(link), "7");
     std::ifstream file(pidFile);
     pid_t pid = 0;
     ASSERT_TRUE(file >> pid);
@@ -102,8 +107,8 @@ TEST_F(PeerBoard, ServersAnswerOverUnixAndTcpSockets) {
         ASSERT_FALSE(where.empty());
         where.pop_back();  // its newline
         Connect("board=" + row.address + where);
-        EXPECT_EQ(board::ReadTemp(), "77.1\u00B0 F");
-        EXPECT_EQ(board::GetBoardId(), "T2C-01");
+        EXPECT_EQ(board::ReadTemp(link), "77.1\u00B0 F");
+        EXPECT_EQ(board::GetBoardId(link), "T2C-01");
         EXPECT_TRUE(messages.empty());
         EXPECT_TRUE(lines.empty());
         server.Kill();
@@ -119,17 +124,17 @@ TEST_F(PeerBoard, FaultyPeersGiveTheSilentBoardsMessagesAndOneLine) {
         Messages messages;
         std::string line;  // what the one line about the peer says; empty: none
     } rows[] = {
-        {"slow but in time", "board=exec:" + kModel + " --slow 120", [] { return AsText(board::ReadA0()); }, {}, ""},
-        {"too slow", "board=exec:" + kModel + " --slow 400", [] { return AsText(board::ReadA0()); },
+        {"slow but in time", "board=exec:" + kModel + " --slow 120", [](board::Link& link) { return AsText(board::ReadA0(link)); }, {}, ""},
+        {"too slow", "board=exec:" + kModel + " --slow 400", [](board::Link& link) { return AsText(board::ReadA0(link)); },
          {"Timeout occurred", "Torvane module not responding to commands.(127)"}, "sent nothing within the time-out"},
-        {"closes mid-reply", "board=exec:" + kModel + " --close-mid-reply", [] { return board::ReadTemp(); },
+        {"closes mid-reply", "board=exec:" + kModel + " --close-mid-reply", [](board::Link& link) { return board::ReadTemp(link); },
          {"Torvane module not responding to commands."}, "closed the link"},
-        {"garbage", "board=exec:" + kModel + " --garbage", [] { return AsText(board::ReadA0()); },
+        {"garbage", "board=exec:" + kModel + " --garbage", [](board::Link& link) { return AsText(board::ReadA0(link)); },
          {"Torvane module not responding to commands.(127)"}, ""},
-        {"no such program", "board=exec:/nonexistent/firmware", [] { return AsText(board::ReadA0()); },
+        {"no such program", "board=exec:/nonexistent/firmware", [](board::Link& link) { return AsText(board::ReadA0(link)); },
          {"Timeout occurred", "Torvane module not responding to commands.(127)"},
          "the board at exec:/nonexistent/firmware is not there (/nonexistent/firmware: No such file or directory)"},
-        {"no such socket", "board=unix:/nonexistent/firmware.sock", [] { return AsText(board::ReadA0()); },
+        {"no such socket", "board=unix:/nonexistent/firmware.sock", [](board::Link& link) { return AsText(board::ReadA0(link)); },
          {"Timeout occurred", "Torvane module not responding to commands.(127)"},
          "the board at unix:/nonexistent/firmware.sock is not there (connect: No such file or directory); start its "
          "firmware first"},
@@ -138,7 +143,7 @@ TEST_F(PeerBoard, FaultyPeersGiveTheSilentBoardsMessagesAndOneLine) {
         SCOPED_TRACE(row.name);
         lines.clear();
         Connect(row.settings);
-        const std::optional<std::string> result = row.run();
+        const std::optional<std::string> result = row.run(link);
         EXPECT_EQ(result.has_value(), row.messages.empty());
         EXPECT_EQ(messages, row.messages);
         if (row.line.empty()) {

@@ -29,7 +29,7 @@ protected:
         for (int i = 0; i < count; ++i) {
             messages.clear();
             const auto start = clock.Elapsed();
-            const std::optional<int> value = board::ReadA0();
+            const std::optional<int> value = board::ReadA0(link);
             run.slowest = std::max(run.slowest, clock.Elapsed() - start);
             run.marks += Mark(value);
         }
