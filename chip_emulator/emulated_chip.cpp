@@ -110,7 +110,7 @@ EmulatedChip::EmulatedChip(const ChipSlot& slot, const sim::BoardSettings& board
       options_(options),
       eeprom_(std::move(eeprom)),
       claims_(options.claimBusy, options.driverStuck, std::move(lockPath)),
-      board_(board),
+      board_(sim::MakeFirmware(board, [] { return Now(); })),
       channels_(static_cast<std::size_t>(slot.type->channels)),
       pins_(channels_.size(), PinEngine(options.inputLevels, slot.type->inBufferSize, slot.type->highSpeed)) {
     identity_ = ReadIdentity(type_, eeprom_->Words());
@@ -123,6 +123,16 @@ EmulatedChip::EmulatedChip(const ChipSlot& slot, const sim::BoardSettings& board
         if (options.bitBang) pins_[number].SetMode(0x01, 0);
         if (options.fastLatency) channels_[number].latencyTimer = 2;
     }
+}
+
+void EmulatedChip::ChangeBoard(const sim::BoardSettings& settings) {
+    auto* simulated = dynamic_cast<sim::SimulatedBoard*>(board_.get());
+    if (simulated != nullptr && !settings.peer) {
+        simulated->ChangeSettings(settings);
+        return;
+    }
+    board_ = sim::MakeFirmware(settings, [] { return Now(); });
+    board_->Open();
 }
 
 void EmulatedChip::NoteControlTimeout(unsigned int ms) {
@@ -217,11 +227,11 @@ int EmulatedChip::VendorOut(std::uint8_t request, std::uint16_t value, std::uint
     // EEPROM requests address words; eeprom=refuse makes the EEPROM ignore
     // writes, as a write-protected one does.
     if (request == kWriteEeprom) {
-        if (!board_.Settings().refuseEeprom) eeprom_->Write(index, value);
+        if (!board_->Settings().refuseEeprom) eeprom_->Write(index, value);
         return 0;
     }
     if (request == kEraseEeprom) {
-        if (!board_.Settings().refuseEeprom) eeprom_->Erase();
+        if (!board_->Settings().refuseEeprom) eeprom_->Erase();
         return 0;
     }
     const int number = ChannelOf(index);
@@ -229,6 +239,9 @@ int EmulatedChip::VendorOut(std::uint8_t request, std::uint16_t value, std::uint
     Channel& channel = channels_[number];
     switch (request) {
     case kReset:
+        // The host resets the channel as it opens it: the board's exchanges
+        // count from there.
+        if (value == kResetPort && HasBoard(number)) board_->Open();
         if (value == kResetPort || value == kPurgeIn) DiscardIn(number);
         if (value == kResetPort || value == kPurgeIn) pins_[number].Purge();
         if (value == kResetPort || value == kPurgeOut) channel.outBuffered = 0;
@@ -262,7 +275,7 @@ int EmulatedChip::VendorOut(std::uint8_t request, std::uint16_t value, std::uint
 
 int EmulatedChip::VendorIn(std::uint8_t request, std::uint16_t index, std::uint8_t* data, std::uint16_t length) {
     if (request == kReadEeprom) {
-        if (board_.Settings().unreadableEeprom) return LIBUSB_ERROR_PIPE;
+        if (board_->Settings().unreadableEeprom) return LIBUSB_ERROR_PIPE;
         const std::uint16_t word = eeprom_->Words()[index % kEepromWords];
         return SendStatus(word, data, length);
     }
@@ -296,13 +309,11 @@ BulkResult EmulatedChip::BulkOut(unsigned char endpoint, const std::uint8_t* dat
     if (BoardWired(number)) {
         // write=refuse: the endpoint stalls; write=timeout: the board takes
         // nothing, so the transfer runs out of time with no byte sent.
-        if (board_.Settings().write == sim::WriteMode::Refuse) return {LIBUSB_ERROR_PIPE, 0};
-        if (board_.Settings().write == sim::WriteMode::Timeout) {
-            SleepFor(Milliseconds(timeoutMs));
-            return {LIBUSB_ERROR_TIMEOUT, 0};
+        switch (board_->Write(data, static_cast<std::size_t>(length))) {
+        case sim::WriteMode::Refuse: return {LIBUSB_ERROR_PIPE, 0};
+        case sim::WriteMode::Timeout: SleepFor(Milliseconds(timeoutMs)); return {LIBUSB_ERROR_TIMEOUT, 0};
+        case sim::WriteMode::Ok: return {LIBUSB_SUCCESS, length};
         }
-        board_.Receive(data, static_cast<std::size_t>(length));
-        return {LIBUSB_SUCCESS, length};
     }
     // Nothing reads a FIFO elsewhere: its buffer fills, then the chip
     // refuses further packets until the host gives up.
@@ -344,11 +355,11 @@ BulkResult EmulatedChip::BulkIn(unsigned char endpoint, std::uint8_t* data, int 
 
 std::size_t EmulatedChip::WaitingIn(int channel) {
     if (InBitMode(channel)) return pins_[channel].Available();
-    return BoardWired(channel) ? board_.Available() : 0;
+    return BoardWired(channel) ? board_->Available() : 0;
 }
 
 std::size_t EmulatedChip::Take(int channel, std::uint8_t* data, std::size_t wanted) {
-    return InBitMode(channel) ? pins_[channel].Take(data, wanted) : board_.Take(data, wanted);
+    return InBitMode(channel) ? pins_[channel].Take(data, wanted) : board_->Take(data, wanted);
 }
 
 std::size_t EmulatedChip::OutBuffered(int channel) const { return channels_[channel].outBuffered - Sent(channel); }
@@ -406,7 +417,7 @@ bool EmulatedChip::WaitForLatencyTimer(const Channel& channel, unsigned int time
 }
 
 bool EmulatedChip::Reset() {
-    board_.DiscardOutput();
+    board_->DiscardOutput();
     for (Channel& channel : channels_) channel = Channel{};
     for (PinEngine& pins : pins_) pins.Reset();
     claims_.RebindUnclaimed();
@@ -414,7 +425,7 @@ bool EmulatedChip::Reset() {
 }
 
 void EmulatedChip::DiscardIn(int channel) {
-    if (HasBoard(channel)) board_.DiscardOutput();
+    if (HasBoard(channel)) board_->DiscardOutput();
 }
 
 }  // namespace chip_emulator

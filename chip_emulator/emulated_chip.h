@@ -87,8 +87,10 @@ public:
     int LatencyTimer(int channel) const { return channels_[channel].latencyTimer; }
     std::size_t OutBuffered(int channel) const;
     const EepromWords& Eeprom() const { return eeprom_->Words(); }
-    const sim::SimulatedBoard& Board() const { return board_; }
-    sim::SimulatedBoard& Board() { return board_; }
+    const sim::BoardFirmware& Board() const { return *board_; }
+    // From the next command on, as when a reading changes on the bench; a
+    // board that is, or becomes, a peer is connected afresh.
+    void ChangeBoard(const sim::BoardSettings& settings);
     // The levels the board side puts on every channel's input pins.
     void SetInputLevels(std::uint8_t levels) {
         for (PinEngine& pins : pins_) pins.SetInputs(levels);
@@ -138,7 +140,7 @@ private:
     Descriptor deviceDescriptor_;
     Descriptor configDescriptor_;
     InterfaceClaims claims_;
-    sim::SimulatedBoard board_;
+    std::unique_ptr<sim::BoardFirmware> board_;
     std::vector<Channel> channels_;
     std::vector<ChannelMode> modes_;  // read from the EEPROM at power-up
     std::vector<PinEngine> pins_;     // a channel's pins in a bit mode, by channel

@@ -146,7 +146,7 @@ private:
         if (!board) return common::Failure(board.error());
         socket.boardText = text;
         socket.board = *board;
-        if (ports_[port - 1] != nullptr) ports_[port - 1]->chip->Board().ChangeSettings(*board);
+        if (ports_[port - 1] != nullptr) ports_[port - 1]->chip->ChangeBoard(*board);
         return common::Success();
     }
 

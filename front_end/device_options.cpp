@@ -35,7 +35,9 @@ void AddDeviceOptions(CLI::App& command, DeviceOptions& options) {
     command
         .add_flag("--simulate{}", options.simulate,
                   "the built-in simulated board instead of a chip; =SPEC sets it up with comma-separated "
-                  "key=value items (" + BoardSettingKeyList() + ")")
+                  "key=value items (" + BoardSettingKeyList() +
+                      "), an item ending in @N, @N-M, %N or ~P holding for those exchanges only; "
+                      "=board=PEER: your firmware instead, at unix:PATH, tcp:HOST:PORT or exec:COMMAND (no shell)")
         ->option_text("[=SPEC]");
     command.add_option("--trace", options.trace, "every driver call, one line each, to FILE (- : standard error)")
         ->option_text("FILE");

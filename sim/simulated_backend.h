@@ -1,13 +1,16 @@
 #pragma once
 // A driver backend with one simulated dual-channel chip: index 0 is channel A,
 // where nothing answers, index 1 is channel B with the simulated board behind
-// it. With `absent` in the board settings the device list is empty. The chip's
+// it, or the peer `board=` names. Reads wait for the board's answers up to
+// their time-out, as the driver's do. With `absent` in the board settings the
+// device list is empty. The chip's
 // EEPROM keeps an image, laid out as a real FT2232D's.
 
 #include "driver/driver_backend.h"
 #include "eeprom/image_layout.h"
-#include "sim/simulated_board.h"
+#include "sim/board_firmware.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,7 +25,7 @@ eeprom::Image FactoryEepromImage();
 
 class SimulatedBackend final : public driver::DriverBackend {
 public:
-    explicit SimulatedBackend(BoardSettings settings);
+    explicit SimulatedBackend(const BoardSettings& settings);
 
     std::vector<driver::DeviceInfo> ListDevices() override;
     FT_STATUS Open(int deviceIndex, FT_HANDLE* handle) override;
@@ -35,7 +38,7 @@ public:
     FT_STATUS EeReadImage(FT_HANDLE handle, std::vector<std::uint8_t>& image) override;
     FT_STATUS EeWriteImage(FT_HANDLE handle, const std::vector<std::uint8_t>& image) override;
 
-    SimulatedBoard& Board() { return board_; }
+    BoardFirmware& Board() { return *board_; }
     // The record last given to EeProgram, as it was given.
     const std::optional<driver::EeRecord>& LastProgrammed() const { return programmed_; }
     // The one EEPROM both channels share.
@@ -44,7 +47,7 @@ public:
 
 private:
     struct Channel {
-        SimulatedBoard* board = nullptr;  // null: nothing is connected
+        BoardFirmware* board = nullptr;  // null: nothing is connected
         bool open = false;
         DWORD readTimeoutMs = 0;  // 0: a read returns what is there at once
         DWORD writeTimeoutMs = 0;
@@ -52,7 +55,7 @@ private:
 
     Channel* Find(FT_HANDLE handle);
 
-    SimulatedBoard board_;
+    std::unique_ptr<BoardFirmware> board_;
     Channel channels_[2];
     std::optional<driver::EeRecord> programmed_;
     eeprom::Image eeprom_ = FactoryEepromImage();

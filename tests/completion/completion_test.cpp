@@ -60,7 +60,7 @@ TEST(Completion, OffersValuesAndNarrowsByPrefix) {
         {"a prefix names one option", kQuillane, "quillane --li", {"quillane --list-devices"}},
         {"options after a plain --simulate", kQuillane, "quillane --simulate --v", {"quillane --simulate --version"}},
         {"no words but options", kQuillane, "quillane ", {}},
-        {"a key in a later item", kQuillane, "quillane --simulate=temp=3,re", {"quillane --simulate=temp=3,reply="}},
+        {"a key in a later item", kQuillane, "quillane --simulate=temp=3,re", {"quillane --simulate=temp=3,reply-delay=", "quillane --simulate=temp=3,reply="}},
         {"a value that is a word", kQuillane, "quillane --simulate=ad=1,reply=s",
          {"quillane --simulate=ad=1,reply=short"}},
         {"the trend's operations", kQuillane, "quillane --trend=",

@@ -75,6 +75,30 @@ TEST_F(EmulatedBoard, RefusedWriteFailsTheOperationWithOneErrorLine) {
     EXPECT_EQ(FT_GetQueueStatus(link.deviceHandle, &waiting), FT_OK) << "the chip itself is still there";
 }
 
+// The emulated chip's board counts exchanges from the open as the
+// simulated one does, and times its answers on the chip's clock.
+TEST_F(EmulatedBoard, ScriptedItemsHitTheExchangesTheyName) {
+    const struct {
+        const char* board;
+        const char* marks;  // Read A0 six times: '.' read, 'x' failed
+    } rows[] = {
+        {"ack=none@2,ack=0xAA%5", ".x..x."},
+        {"write=refuse@1-2", "xx...."},
+        {"delay=150@3,delay=300@6", ".....x"},
+        {"reply-delay=250@1", "xx...."},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.board);
+        ConnectChip(row.board);
+        for (int open = 0; open < 2; ++open) {
+            if (open > 0) Install(ftdi::MakeRealBackend());  // the same chip opened again
+            std::string marks;
+            for (int i = 0; i < 6; ++i) marks += board::ReadA0(link) ? '.' : 'x';
+            EXPECT_EQ(marks, row.marks) << "open " << open;
+        }
+    }
+}
+
 TEST_F(EmulatedBoard, ControlRequestsKeepTheConnectionsTimeoutsAfterPolling) {
     // A silent board and a queue-status poll leave the chip polled with short
     // waits; the EEPROM write after them must still give each control request

@@ -137,7 +137,7 @@ BoardKeys PageKeys(const std::string& page) {
     if (option == std::string::npos || start == std::string::npos || end == std::string::npos) return {};
     const std::string list = page.substr(start, end - start);
     static const std::regex tag(R"(\n\.TP\n\.[A-Z]+ ([^\n]*))");
-    static const std::regex markup(R"(\\f[BIRP]|[" ])");
+    static const std::regex markup(R"(\\f[BIRP]|\\(?=-)|[" ])");
     static const std::regex placeholder(R"(([=|])[A-Z]+\|?)");
     BoardKeys keys;
     for (std::sregex_iterator it(list.begin(), list.end(), tag), stop; it != stop; ++it) {
@@ -206,6 +206,23 @@ TEST(ManPage, ListsTheSimulatedBoardKeysTheParserTakes) {
     for (const Program& program : kPrograms) {
         SCOPED_TRACE(program.name);
         EXPECT_EQ(PageKeys(testing_support::FileText(program.manPage)), parser) << program.name << "(1)";
+    }
+}
+
+// Which keys take no term ("eeprom, seed and absent") is the parser's too.
+TEST(ManPage, NamesTheKeysWithoutExchangeTerms) {
+    std::vector<std::string> names;
+    for (const sim::BoardSettingKey& key : sim::BoardSettingKeys()) {
+        if (!key.scripted) names.emplace_back(key.name);
+    }
+    ASSERT_GE(names.size(), 2u);
+    std::string list = names.front();
+    for (std::size_t i = 1; i < names.size(); ++i) list += (i + 1 == names.size() ? " and " : ", ") + names[i];
+    for (const Program& program : kPrograms) {
+        SCOPED_TRACE(program.name);
+        std::string page = testing_support::FileText(program.manPage);
+        std::replace(page.begin(), page.end(), '\n', ' ');
+        EXPECT_NE(page.find("any key but " + list + " may end in a term"), std::string::npos) << list;
     }
 }
 

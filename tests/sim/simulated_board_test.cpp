@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <string>
 #include <vector>
 
 using Bytes = std::vector<std::uint8_t>;
@@ -79,4 +81,57 @@ TEST(SimulatedBoard, LogStaysBoundedOverALongRun) {
     EXPECT_EQ(Bytes(log.end() - 9, log.end()), (Bytes{0x03, 0xA6, 0x48, 0x01, 0xEC, 0x02, 0xA5, 0x28, 0x8F}))
         << "the latest bytes, in order";
     EXPECT_EQ(Drain(board), (Bytes{0x55, 90})) << "framing went on across the trims";
+}
+
+TEST(SimulatedBoard, AnswersComeOutAsTheDelaysSay) {
+    using std::chrono::milliseconds;
+    const Bytes readA0 = {0x02, 0xA5, 0x28, 0x8F};
+    const common::Result<sim::BoardSettings> settings = sim::ParseBoardSettings("delay=30,reply-delay=50,extra=1");
+    ASSERT_TRUE(settings) << settings.error();
+    sim::SimulatedBoard::Microseconds now{1'000'000};
+    sim::SimulatedBoard board{*settings, [&] { return now; }};
+    ASSERT_EQ(board.Write(readA0.data(), readA0.size()), sim::WriteMode::Ok);
+    EXPECT_EQ(board.Available(), 0u);
+    EXPECT_EQ(board.NextOutput(), now + milliseconds(30)) << "the ack";
+    now += milliseconds(29);
+    board.DiscardOutput();
+    EXPECT_EQ(board.NextOutput(), now + milliseconds(1)) << "a purge leaves what is on its way";
+    now += milliseconds(1);
+    EXPECT_EQ(Drain(board), Bytes{0x55});
+    EXPECT_EQ(board.NextOutput(), now + milliseconds(50)) << "the reply";
+    now += milliseconds(50);
+    EXPECT_EQ(Drain(board), (Bytes{90, 0xFF}));
+    EXPECT_FALSE(board.NextOutput().has_value());
+
+    // An answer never overtakes the one before it.
+    const common::Result<sim::BoardSettings> lateFirst = sim::ParseBoardSettings("delay=300@1");
+    ASSERT_TRUE(lateFirst) << lateFirst.error();
+    sim::SimulatedBoard ordered{*lateFirst, [&] { return now; }};
+    const sim::SimulatedBoard::Microseconds start = now;
+    ordered.Write(readA0.data(), readA0.size());
+    now += milliseconds(10);
+    ordered.Write(readA0.data(), readA0.size());
+    now += milliseconds(10);
+    EXPECT_EQ(ordered.Available(), 0u);
+    now = start + milliseconds(300);
+    EXPECT_EQ(Drain(ordered), (Bytes{0x55, 90, 0x55, 90}));
+}
+
+TEST(SimulatedBoard, ExchangesCountFromTheOpen) {
+    const Bytes readA0 = {0x02, 0xA5, 0x28, 0x8F};
+    const common::Result<sim::BoardSettings> settings = sim::ParseBoardSettings("ack=none@2,write=refuse@3");
+    ASSERT_TRUE(settings) << settings.error();
+    sim::SimulatedBoard board{*settings};
+    const auto run = [&] {
+        std::string marks;
+        for (int exchange = 1; exchange <= 4; ++exchange) {
+            const sim::WriteMode mode = board.Write(readA0.data(), readA0.size());
+            marks += mode == sim::WriteMode::Refuse ? 'r' : Drain(board).empty() ? '-' : 'a';
+        }
+        return marks;
+    };
+    EXPECT_EQ(run(), "a-ra");
+    EXPECT_EQ(run(), "aaaa") << "exchanges 5 to 8";
+    board.Open();
+    EXPECT_EQ(run(), "a-ra") << "counted again from the open";
 }

@@ -1,0 +1,159 @@
+// The board link on an external board: an independent firmware model in
+// Python (firmware_model.py) behind channel B, on the real clock, reached as
+// a program, over a Unix socket and over TCP; and peers that answer slowly,
+// close mid-reply, send garbage or are not there.
+
+#include "board/connection.h"
+#include "board/operator_message.h"
+#include "sim/peer_board.h"
+#include "sim/simulated_backend.h"
+#include "support/board_operation_cases.h"
+#include "support/child_process.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kModel = std::string(QUILLANE_PYTHON3) + " -S " + QUILLANE_FIRMWARE_MODEL;
+
+class PeerBoard : public ::testing::Test {
+protected:
+    void TearDown() override { Disconnect(); }
+    void Disconnect() {
+        link = board::Link();
+        backend_.reset();
+    }
+
+    void Connect(const std::string& settings) {
+        const common::Result<sim::BoardSettings> parsed = sim::ParseBoardSettings(settings);
+        ASSERT_TRUE(parsed) << parsed.error();
+        backend_.reset();
+        auto backend = std::make_unique<sim::SimulatedBackend>(*parsed);
+        sim_ = backend.get();
+        backend_.emplace(driver::backendHook.Install(std::move(backend)));
+        link = board::Link(driver::AtIndex(board::kBoardDeviceIndex));
+        board::OpenConnection(link);
+        messages.clear();
+    }
+    const std::vector<std::uint8_t>& Wire() { return sim_->Board().ReceivedLog(); }
+
+    board::Link link;
+    std::vector<std::string> messages;
+    std::vector<std::string> lines;  // about the peer
+
+private:
+    common::ScopedHook<board::MessageSink> messageSink_ =
+        board::messageSinkHook.Install([this](std::string_view text) { messages.emplace_back(text); });
+    common::ScopedHook<common::LineSink> peerLines_ =
+        sim::peerLineSinkHook.Install([this](std::string_view line) { lines.emplace_back(line); });
+    std::optional<driver::BackendGuard> backend_;
+    sim::SimulatedBackend* sim_ = nullptr;
+};
+
+TEST_F(PeerBoard, AProgramAnswersAsTheBuiltInBoard) {
+    Connect("board=exec:" + kModel);
+    for (const OperationCase& op : Operations()) {
+        SCOPED_TRACE(op.name);
+        const std::size_t before = Wire().size();
+        messages.clear();
+        EXPECT_EQ(op.run(link), op.result);
+        EXPECT_EQ(std::vector<std::uint8_t>(Wire().begin() + static_cast<std::ptrdiff_t>(before), Wire().end()), op.frame);
+        EXPECT_TRUE(messages.empty());
+    }
+    EXPECT_TRUE(lines.empty());
+}
+
+// The program runs while the link is open, and not after.
+TEST_F(PeerBoard, AProgramEndsWithTheLink) {
+    const std::filesystem::path pidFile =
+        std::filesystem::temp_directory_path() / ("quillane-peer-pid-" + std::to_string(getpid()));
+    std::filesystem::remove(pidFile);
+    Connect("board=exec:" + kModel + " --pid-file " + pidFile.string());
+    ASSERT_EQ(board::ConvertA0(link), "7");
+    std::ifstream file(pidFile);
+    pid_t pid = 0;
+    ASSERT_TRUE(file >> pid);
+    EXPECT_EQ(kill(pid, 0), 0) << "running while the link is open";
+    Disconnect();
+    EXPECT_EQ(kill(pid, 0), -1) << "ended, and waited for, when the link closed";
+    std::filesystem::remove(pidFile);
+}
+
+// The server prints where it listens once it does.
+TEST_F(PeerBoard, ServersAnswerOverUnixAndTcpSockets) {
+    const std::string path = (std::filesystem::temp_directory_path() / ("quillane-peer-" + std::to_string(getpid()))).string();
+    std::filesystem::remove(path);
+    const struct {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::string address;  // the printed line follows
+    } rows[] = {
+        {"unix", {"--unix", path}, "unix:"},
+        {"tcp", {"--tcp", "0"}, "tcp:127.0.0.1:"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::string> arguments{"-S", QUILLANE_FIRMWARE_MODEL};
+        arguments.insert(arguments.end(), row.arguments.begin(), row.arguments.end());
+        ChildProcess server(QUILLANE_PYTHON3, arguments);
+        std::string where = server.ReadLine();
+        ASSERT_FALSE(where.empty());
+        where.pop_back();  // its newline
+        Connect("board=" + row.address + where);
+        EXPECT_EQ(board::ReadTemp(link), "77.1\u00B0 F");
+        EXPECT_EQ(board::GetBoardId(link), "T2C-01");
+        EXPECT_TRUE(messages.empty());
+        EXPECT_TRUE(lines.empty());
+        server.Kill();
+    }
+    std::filesystem::remove(path);
+}
+
+TEST_F(PeerBoard, FaultyPeersGiveTheSilentBoardsMessagesAndOneLine) {
+    const struct {
+        const char* name;
+        std::string settings;
+        Operation run;
+        Messages messages;
+        std::string line;  // what the one line about the peer says; empty: none
+    } rows[] = {
+        {"slow but in time", "board=exec:" + kModel + " --slow 120", [](board::Link& link) { return AsText(board::ReadA0(link)); }, {}, ""},
+        {"too slow", "board=exec:" + kModel + " --slow 400", [](board::Link& link) { return AsText(board::ReadA0(link)); },
+         {"Timeout occurred", "Torvane module not responding to commands.(127)"}, "sent nothing within the time-out"},
+        {"closes mid-reply", "board=exec:" + kModel + " --close-mid-reply", [](board::Link& link) { return board::ReadTemp(link); },
+         {"Torvane module not responding to commands."}, "closed the link"},
+        {"garbage", "board=exec:" + kModel + " --garbage", [](board::Link& link) { return AsText(board::ReadA0(link)); },
+         {"Torvane module not responding to commands.(127)"}, ""},
+        {"no such program", "board=exec:/nonexistent/firmware", [](board::Link& link) { return AsText(board::ReadA0(link)); },
+         {"Timeout occurred", "Torvane module not responding to commands.(127)"},
+         "the board at exec:/nonexistent/firmware is not there (/nonexistent/firmware: No such file or directory)"},
+        {"no such socket", "board=unix:/nonexistent/firmware.sock", [](board::Link& link) { return AsText(board::ReadA0(link)); },
+         {"Timeout occurred", "Torvane module not responding to commands.(127)"},
+         "the board at unix:/nonexistent/firmware.sock is not there (connect: No such file or directory); start its "
+         "firmware first"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        lines.clear();
+        Connect(row.settings);
+        const std::optional<std::string> result = row.run(link);
+        EXPECT_EQ(result.has_value(), row.messages.empty());
+        EXPECT_EQ(messages, row.messages);
+        if (row.line.empty()) {
+            EXPECT_TRUE(lines.empty()) << lines.front();
+            continue;
+        }
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find(row.line), std::string::npos) << lines[0];
+        EXPECT_EQ(lines[0].rfind("the board at ", 0), 0u) << "names the peer: " << lines[0];
+    }
+}
+
+}  // namespace
