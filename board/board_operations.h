@@ -3,6 +3,8 @@
 // command and, where there is one, reads and decodes its reply. A failure has
 // already been shown to the operator and gives no result.
 
+#include "board/reading.h"
+
 #include <optional>
 #include <string>
 
@@ -14,8 +16,8 @@ std::optional<int> ReadA0();
 std::optional<std::string> GetBoardId();
 bool SetupAd();
 bool SetupDigital();
-std::optional<std::string> ReadAdCh5();
-std::optional<std::string> ConvertA0();
-std::optional<std::string> ReadTemp();
+std::optional<Reading> ReadAdCh5();
+std::optional<Reading> ConvertA0();
+std::optional<Reading> ReadTemp();
 
 }  // namespace board

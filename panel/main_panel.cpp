@@ -12,6 +12,15 @@
 #include "res/string_table.h"
 
 namespace panel {
+namespace {
+
+// A read-out field shows the reading's text; its number is for the records.
+std::optional<std::string> ShownText(const std::optional<board::Reading>& reading) {
+    if (!reading) return std::nullopt;
+    return reading->text;
+}
+
+}  // namespace
 
 CMainPanel::CMainPanel()
     : dialog::Dialog(res::LoadDialogTemplate(res::IDD_MAIN_PANEL)), panelIcon(res::LoadIcon(res::IDR_MAINFRAME)) {
@@ -39,12 +48,12 @@ void CMainPanel::MapButtons() {
               [this] { ShowReadout(boardIdText, [] { return Logged("board-id", board::GetBoardId); }); });
     OnClicked(res::IDC_SETUP_AD, [] { Logged("setup-ad", board::SetupAd); });
     OnClicked(res::IDC_READ_AD_CH5,
-              [this] { ShowReadout(adCh5Text, [] { return Logged("read-ad5", board::ReadAdCh5); }); });
+              [this] { ShowReadout(adCh5Text, [] { return ShownText(Logged("read-ad5", board::ReadAdCh5)); }); });
     OnClicked(res::IDC_SETUP_DIGITAL, [] { Logged("setup-digital", board::SetupDigital); });
     OnClicked(res::IDC_CONVERT_A0,
-              [this] { ShowReadout(convertA0Text, [] { return Logged("convert-a0", board::ConvertA0); }); });
+              [this] { ShowReadout(convertA0Text, [] { return ShownText(Logged("convert-a0", board::ConvertA0)); }); });
     OnClicked(res::IDC_READ_TEMP,
-              [this] { ShowReadout(temperatureText, [] { return Logged("read-temp", board::ReadTemp); }); });
+              [this] { ShowReadout(temperatureText, [] { return ShownText(Logged("read-temp", board::ReadTemp)); }); });
     OnClicked(res::IDC_WRITE_DEFAULT_EE_DATA, [] { Logged("write-default-ee", board::WriteDefaultEeData); });
 }
 

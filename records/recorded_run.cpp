@@ -29,6 +29,8 @@ Record RecordRun(std::string_view operation, const std::string& device, const st
     record.ms = std::chrono::duration<double, std::milli>(driver::CurrentClock().Now() - start).count();
     record.ok = outcome.ok && record.messages.empty();
     record.value = outcome.value;
+    record.number = outcome.number;
+    record.unit = outcome.unit;
     record.reply = driver::HexText(board::LastReply().data(), board::LastReply().size());
     return record;
 }

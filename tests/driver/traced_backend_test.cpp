@@ -58,7 +58,7 @@ TEST_F(TracedBackend, EveryCallOfAnOperationIsOneLineUnderItsName) {
     driver::LabelTrace("open");
     board::OpenConnection();
     driver::LabelTrace("read-temp");
-    EXPECT_EQ(board::ReadTemp(), "77.1\u00B0 F");
+    EXPECT_EQ(board::ReadTemp()->text, "77.1\u00B0 F");
     const std::string lines = Lines();
     for (const char* line : {"0 open FT_Open(1, handle 0x", "0 open FT_SetTimeouts(0x", ", 200, 200) -> 0\n",
                              "0 read-temp FT_Purge(0x", ", 1) -> 0\n", "0 read-temp FT_GetQueueStatus(0x",
