@@ -77,6 +77,11 @@ const CommandCase kCommandCases[] = {
     {"unknown eeprom command", {"--simulate", "eeprom", "bogus"}, 2, {},
      {"quillane-cli: eeprom has no command bogus; it has show, save, diff, write-default, restore (see --help)\n"}},
     {"no operation", {"--simulate"}, 2, {}, {"no operation given"}},
+    {"serial number with a space", {"--simulate", "eeprom", "write-default", "--serial=TVN 1"}, 2, {},
+     {"quillane-cli: --serial=TVN 1 is no serial number; give letters, digits and punctuation, no spaces (TVN0001, "
+      "say)\n"}},
+    {"serial number with a control byte", {"--simulate", "eeprom", "write-default", "--serial=TVN\n1"}, 2, {},
+     {"--serial=TVN\\x0A1 is no serial number"}},
     {"log that cannot be opened", {"--simulate", "--log=/nonexistent/folder/log.csv", "read-temp"}, 2, {},
      {"cannot open the log /nonexistent/folder/log.csv"}},
     {"trace that cannot be opened", {"--simulate", "--trace=/nonexistent/folder/trace", "read-temp"}, 2, {},
