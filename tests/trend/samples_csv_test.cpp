@@ -47,6 +47,7 @@ TEST(SamplesCsv, ComeBackThroughThePreload) {
     EXPECT_LT(csv.find("read-temp,true"), csv.find("read-ad5,true"));
     EXPECT_LT(csv.find("read-ad5,true"), csv.find("read-temp,false"));
     EXPECT_EQ(csv.substr(0, csv.find('\n') + 1), records::CsvHeader());
+    EXPECT_NE(csv.find(",2.50,0002,,20.500,2.5,V\r\n"), std::string::npos) << csv;
 }
 
 TEST(SamplesCsv, PreloadTakesThisDevicesChartedRows) {
