@@ -25,6 +25,9 @@ struct Connection {
     common::ScopedHook<board::MessageSink> messages;
 };
 
+// The board the benchmark running now works.
+board::Link theBoard;
+
 std::unique_ptr<driver::DriverBackend> Backend(const std::string& settingsText, bool traced) {
     const common::Result<sim::BoardSettings> settings = sim::ParseBoardSettings(settingsText);
     if (!settings) throw std::runtime_error(settings.error());
@@ -37,22 +40,23 @@ std::unique_ptr<driver::DriverBackend> Backend(const std::string& settingsText, 
 }
 
 Connection Connect(const std::string& settingsText, bool traced = false) {
-    Connection connection{driver::InstallBackend(Backend(settingsText, traced)),
-                          board::SetMessageSink([](std::string_view) {})};
-    board::OpenConnection();
+    Connection connection{driver::backendHook.Install(Backend(settingsText, traced)),
+                          board::messageSinkHook.Install([](std::string_view) {})};
+    theBoard = board::Link();
+    board::OpenConnection(theBoard);
     return connection;
 }
 
 // Each exchange is labelled as the programs label an operation, which is
 // when a trace flushes its lines.
 void SendE0High() {
-    driver::LabelTrace("e0-high");
-    board::SendCommand(kMakeE0High, 3);
+    theBoard.Label("e0-high");
+    board::SendCommand(theBoard, kMakeE0High, 3);
 }
 
 void ReadTempLabelled() {
-    driver::LabelTrace("read-temp");
-    benchmark::DoNotOptimize(board::ReadTemp());
+    theBoard.Label("read-temp");
+    benchmark::DoNotOptimize(board::ReadTemp(theBoard));
 }
 
 void AcknowledgedSendCommand(benchmark::State& state) {
@@ -77,7 +81,7 @@ void ReadTempTraced(benchmark::State& state) {
 
 void NoAnswer(benchmark::State& state) {
     const Connection connection = Connect("ack=none");
-    TimeAboveFloor(state, std::chrono::milliseconds(220), [] { board::SendCommand(kMakeE0High, 3); });
+    TimeAboveFloor(state, std::chrono::milliseconds(220), [] { board::SendCommand(theBoard, kMakeE0High, 3); });
 }
 
 }  // namespace

@@ -17,12 +17,15 @@
 
 namespace {
 
+// The one board every benchmark here works, opened by main.
+board::Link theBoard;
+
 void AcknowledgedSendCommandThroughLibftdi(benchmark::State& state) {
-    TimeAboveFloor(state, std::chrono::milliseconds(20), [] { board::SendCommand(kMakeE0High, 3); });
+    TimeAboveFloor(state, std::chrono::milliseconds(20), [] { board::SendCommand(theBoard, kMakeE0High, 3); });
 }
 
 void ReadTempThroughLibftdi(benchmark::State& state) {
-    TimeAboveFloor(state, std::chrono::milliseconds(20), [] { benchmark::DoNotOptimize(board::ReadTemp()); });
+    TimeAboveFloor(state, std::chrono::milliseconds(20), [] { benchmark::DoNotOptimize(board::ReadTemp(theBoard)); });
 }
 
 // Back to back, the chip's latency timer cannot have run out when the next
@@ -31,7 +34,7 @@ void ReadTempThroughLibftdi(benchmark::State& state) {
 void AcknowledgedSendCommandAfterQuietThroughLibftdi(benchmark::State& state) {
     TimeAboveFloor(state, std::chrono::milliseconds(20 + 20), [] {
         driver::CurrentClock().SleepFor(std::chrono::milliseconds(20));
-        board::SendCommand(kMakeE0High, 3);
+        board::SendCommand(theBoard, kMakeE0High, 3);
     });
 }
 
@@ -45,10 +48,10 @@ BENCHMARK(AcknowledgedSendCommandAfterQuietThroughLibftdi)
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5)->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv) {
-    const driver::BackendGuard backend = driver::InstallBackend(ftdi::MakeRealBackend());
-    const auto messages = board::SetMessageSink([](std::string_view) {});
-    board::OpenConnection();
-    if (board::deviceHandle == nullptr) {
+    const driver::BackendGuard backend = driver::backendHook.Install(ftdi::MakeRealBackend());
+    const auto messages = board::messageSinkHook.Install([](std::string_view) {});
+    board::OpenConnection(theBoard);
+    if (theBoard.deviceHandle == nullptr) {
         std::fprintf(stderr, "%s: no chip at device index 1: attach the board, or preload the chip emulator "
                              "(cmake --build <build dir> --target run-emulated-bench)\n", argv[0]);
         return 2;

@@ -63,7 +63,7 @@ int Bare(int argc, char** argv) {
 }
 
 int Panel(int argc, char** argv) {
-    const driver::BackendGuard backend = driver::InstallBackend(std::make_unique<sim::SimulatedBackend>(sim::BoardSettings{}));
+    const driver::BackendGuard backend = driver::backendHook.Install(std::make_unique<sim::SimulatedBackend>(sim::BoardSettings{}));
     panel::CPanelApp application;
     return application.Run(argc, argv);
 }

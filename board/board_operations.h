@@ -1,8 +1,10 @@
 #pragma once
 // The board's command set as the panel uses it. Each operation sends one
 // command and, where there is one, reads and decodes its reply. A failure has
-// already been shown to the operator and gives no result.
+// already been shown to the operator and gives no result. Each runs on the
+// link it is given.
 
+#include "board/link.h"
 #include "board/reading.h"
 
 #include <optional>
@@ -10,14 +12,14 @@
 
 namespace board {
 
-bool MakeE0High();
-bool MakeE0Low();
-std::optional<int> ReadA0();
-std::optional<std::string> GetBoardId();
-bool SetupAd();
-bool SetupDigital();
-std::optional<Reading> ReadAdCh5();
-std::optional<Reading> ConvertA0();
-std::optional<Reading> ReadTemp();
+bool MakeE0High(Link& link);
+bool MakeE0Low(Link& link);
+std::optional<int> ReadA0(Link& link);
+std::optional<std::string> GetBoardId(Link& link);
+bool SetupAd(Link& link);
+bool SetupDigital(Link& link);
+std::optional<Reading> ReadAdCh5(Link& link);
+std::optional<Reading> ConvertA0(Link& link);
+std::optional<Reading> ReadTemp(Link& link);
 
 }  // namespace board

@@ -10,31 +10,7 @@
 
 namespace board {
 
-FT_HANDLE deviceHandle = nullptr;
-
 namespace {
-
-std::vector<std::uint8_t>& Reply() {
-    static std::vector<std::uint8_t> reply;
-    return reply;
-}
-
-driver::DeviceSelector& Chosen() {
-    static driver::DeviceSelector selector = driver::AtIndex(kBoardDeviceIndex);
-    return selector;
-}
-
-FT_STATUS OpenChosen(FT_HANDLE* handle) {
-    const driver::DeviceSelector& selector = Chosen();
-    switch (selector.kind) {
-    case driver::DeviceSelector::Kind::Index: return FT_Open(selector.index, handle);
-    case driver::DeviceSelector::Kind::Serial:
-        return FT_OpenEx((selector.serial + ":" + selector.channel).c_str(), FT_OPEN_BY_SERIAL_NUMBER, handle);
-    case driver::DeviceSelector::Kind::Location:
-        return FT_OpenEx((selector.portPath + ":" + selector.channel).c_str(), FT_OPEN_BY_LOCATION, handle);
-    }
-    return FT_DEVICE_NOT_FOUND;
-}
 
 constexpr auto kAnswerPause = std::chrono::milliseconds(20);
 constexpr std::size_t kScratchSize = kMaxPayload + 2;
@@ -42,7 +18,7 @@ constexpr std::size_t kScratchSize = kMaxPayload + 2;
 // Leftovers of an earlier exchange must never be taken for this
 // acknowledgement. Bytes can arrive between the purge and the count, so more
 // than the scratch area may wait: read them in pieces.
-void DiscardStaleInput(std::array<std::uint8_t, kScratchSize>& scratch) {
+void DiscardStaleInput(FT_HANDLE deviceHandle, std::array<std::uint8_t, kScratchSize>& scratch) {
     FT_Purge(deviceHandle, FT_PURGE_RX);
     DWORD waiting = 0;
     if (FT_GetQueueStatus(deviceHandle, &waiting) != FT_OK) return;
@@ -56,29 +32,19 @@ void DiscardStaleInput(std::array<std::uint8_t, kScratchSize>& scratch) {
 
 }  // namespace
 
-common::ScopedHook<driver::DeviceSelector> ChooseDevice(const driver::DeviceSelector& selector) {
-    return {Chosen(), selector};
+void OpenConnection(Link& link) {
+    FT_HANDLE handle = nullptr;
+    driver::DeviceInfo device;
+    if (driver::OpenDevice(link.Selector(), &handle, &device) != FT_OK) link.Show("Error: Could not open a device");
+    link.Opened(handle, std::move(device));
+    FT_SetTimeouts(link.deviceHandle, kTimeoutMs, kTimeoutMs);
 }
 
-const driver::DeviceSelector& ChosenDevice() { return Chosen(); }
-
-std::optional<driver::DeviceInfo> ChosenDeviceInfo() {
-    driver::DriverBackend* backend = driver::InstalledBackend();
-    if (backend == nullptr) return std::nullopt;
-    common::Result<driver::DeviceInfo> device = driver::Resolve(backend->ListDevices(), ChosenDevice());
-    if (!device) return std::nullopt;
-    return std::move(*device);
-}
-
-void OpenConnection() {
-    if (OpenChosen(&deviceHandle) != FT_OK) ShowMessage("Error: Could not open a device");
-    FT_SetTimeouts(deviceHandle, kTimeoutMs, kTimeoutMs);
-}
-
-int SendCommand(const std::uint8_t* payload, std::size_t length) {
+int SendCommand(Link& link, const std::uint8_t* payload, std::size_t length) {
+    FT_HANDLE deviceHandle = link.deviceHandle;
     if (length > kMaxPayload) return 0;
     std::array<std::uint8_t, kScratchSize> scratch{};
-    DiscardStaleInput(scratch);
+    DiscardStaleInput(deviceHandle, scratch);
 
     const CommandFrame frame = BuildCommandFrame(payload, length);
     DWORD written = 0;
@@ -89,22 +55,18 @@ int SendCommand(const std::uint8_t* payload, std::size_t length) {
     DWORD got = 0;
     if (FT_Read(deviceHandle, scratch.data(), 1, &got) != FT_OK) return 0;
     if (got == 0) {
-        ShowMessage("Timeout occurred");
+        link.Show("Timeout occurred");
         return 0;
     }
     return scratch[0] == ACK_BYTE ? 1 : 0;
 }
 
-FT_STATUS ReadReply(std::uint8_t* buffer, DWORD count) {
+FT_STATUS ReadReply(Link& link, std::uint8_t* buffer, DWORD count) {
     DWORD got = 0;
-    const FT_STATUS status = FT_Read(deviceHandle, buffer, count, &got);
-    Reply().assign(buffer, buffer + (status == FT_OK ? got : 0));
+    const FT_STATUS status = FT_Read(link.deviceHandle, buffer, count, &got);
+    link.KeepReply(buffer, status == FT_OK ? got : 0);
     if (status != FT_OK) return status;
     return got == count ? FT_OK : FT_IO_ERROR;
 }
-
-const std::vector<std::uint8_t>& LastReply() { return Reply(); }
-
-void ForgetReply() { Reply().clear(); }
 
 }  // namespace board

@@ -1,6 +1,5 @@
 #include "board/default_ee_data.h"
 
-#include "board/connection.h"
 #include "board/operator_message.h"
 #include "eeprom/chip_eeprom.h"
 #include "eeprom/notice.h"
@@ -61,36 +60,31 @@ driver::EeRecord DefaultEeRecordFor(const eeprom::Image* current) {
 
 namespace {
 
-bool& BackupSkipped() {
-    static bool skipped = false;
-    return skipped;
-}
-
-// Whether to write although no backup could be made, for `reason`.
-bool WriteWithoutBackup(const std::string& reason) {
+// Whether to write on `link` although no backup could be made, for `reason`.
+bool WriteWithoutBackup(const Link& link, const std::string& reason) {
     const std::string lead = "No backup of the EEPROM could be made: " + reason;
     if (const std::optional<bool> answer = AskOperator(lead + ". Write the default data anyway?")) return *answer;
-    ShowMessage(lead + "; nothing was written (--no-backup writes without one)");
+    link.Show(lead + "; nothing was written (--no-backup writes without one)");
     return false;
 }
 
 }  // namespace
 
-common::ScopedHook<bool> SkipEeBackup(bool skip) { return {BackupSkipped(), skip}; }
+constinit common::Hook<bool> skipEeBackupHook;
 
-bool WriteDefaultEeData() {
-    const common::Result<eeprom::Image> current = eeprom::ReadChipImage(deviceHandle);
+bool WriteDefaultEeData(Link& link) {
+    const common::Result<eeprom::Image> current = eeprom::ReadChipImage(link.deviceHandle);
     // With no device open the write fails with its own message; there is
     // nothing to back up and nothing to ask.
-    if (!BackupSkipped() && deviceHandle != nullptr) {
-        const common::Status backup = current ? eeprom::BackUpImage(*current, ChosenDeviceInfo())
+    if (!skipEeBackupHook.Get() && link.deviceHandle != nullptr) {
+        const common::Status backup = current ? eeprom::BackUpImage(*current, link.Device())
                                               : common::Failure(current.error());
-        if (!backup && !WriteWithoutBackup(backup.error())) return false;
+        if (!backup && !WriteWithoutBackup(link, backup.error())) return false;
     }
     const driver::EeRecord record = DefaultEeRecordFor(current ? &*current : nullptr);
     const FT_PROGRAM_DATA data = record.Data();
-    if (FT_EE_Program(deviceHandle, &data) == FT_OK) return true;
-    ShowMessage("Error: Could not write the EEPROM");
+    if (FT_EE_Program(link.deviceHandle, &data) == FT_OK) return true;
+    link.Show("Error: Could not write the EEPROM");
     return false;
 }
 

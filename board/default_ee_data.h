@@ -2,7 +2,8 @@
 // The factory configuration of the board's USB chip: a dual-channel part
 // (0403:6010) with both channels in 245 FIFO mode.
 
-#include "common/scoped_hook.h"
+#include "board/link.h"
+#include "common/hook.h"
 #include "driver/ee_record.h"
 #include "driver/ft_driver.h"
 #include "eeprom/image_layout.h"
@@ -23,10 +24,10 @@ driver::EeRecord DefaultEeRecordFor(const eeprom::Image* current);
 // image cannot be read) the operator is asked whether to write anyway; with
 // nobody to ask nothing is written and the reason is shown. Returns whether
 // the chip took the record.
-bool WriteDefaultEeData();
+bool WriteDefaultEeData(Link& link);
 
-// While the guard lives (with `skip`), WriteDefaultEeData takes no backup
-// first: quillane-cli's write-default-ee --no-backup.
-common::ScopedHook<bool> SkipEeBackup(bool skip);
+// Set (true), WriteDefaultEeData takes no backup first: quillane-cli's
+// write-default-ee --no-backup, for the whole run.
+extern common::Hook<bool> skipEeBackupHook;
 
 }  // namespace board

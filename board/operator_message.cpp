@@ -4,32 +4,22 @@
 #include <string>
 
 namespace board {
-namespace {
-MessageSink& Sink() {
-    static MessageSink sink;
-    return sink;
-}
-QuestionSink& Questions() {
-    static QuestionSink sink;
-    return sink;
-}
-}  // namespace
 
-common::ScopedHook<MessageSink> SetMessageSink(MessageSink sink) { return {Sink(), std::move(sink)}; }
+constinit common::Hook<MessageSink> messageSinkHook;
+constinit common::Hook<QuestionSink> questionSinkHook;
 
 void ShowMessage(std::string_view text) {
-    if (Sink()) {
-        Sink()(text);
+    if (const MessageSink& sink = messageSinkHook.Get()) {
+        sink(text);
         return;
     }
     std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
 }
 
-common::ScopedHook<QuestionSink> SetQuestionSink(QuestionSink sink) { return {Questions(), std::move(sink)}; }
-
 std::optional<bool> AskOperator(std::string_view question) {
-    if (!Questions()) return std::nullopt;
-    return Questions()(question);
+    const QuestionSink& sink = questionSinkHook.Get();
+    if (!sink) return std::nullopt;
+    return sink(question);
 }
 
 }  // namespace board

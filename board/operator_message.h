@@ -3,7 +3,7 @@
 // operator a message and returning once it has been dismissed, and asking
 // a question answered Yes or No, where the host has someone to ask.
 
-#include "common/scoped_hook.h"
+#include "common/hook.h"
 
 #include <functional>
 #include <optional>
@@ -13,15 +13,15 @@ namespace board {
 
 using MessageSink = std::function<void(std::string_view text)>;
 
-// The host installs its sink before the first board call, for as long as the
-// guard lives; with none installed messages go to standard error.
-common::ScopedHook<MessageSink> SetMessageSink(MessageSink sink);
+// The host installs its sink before the first board call; with none
+// installed messages go to standard error.
+extern common::Hook<MessageSink> messageSinkHook;
 void ShowMessage(std::string_view text);
 
 // true for Yes. A host with an operator at hand installs its sink; with none
 // (a script) AskOperator gives no answer and the caller decides alone.
 using QuestionSink = std::function<bool(std::string_view question)>;
-common::ScopedHook<QuestionSink> SetQuestionSink(QuestionSink sink);
+extern common::Hook<QuestionSink> questionSinkHook;
 std::optional<bool> AskOperator(std::string_view question);
 
 }  // namespace board

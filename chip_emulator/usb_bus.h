@@ -30,6 +30,7 @@
 
 #include "chip_emulator/emulated_chip.h"
 
+#include <atomic>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -38,7 +39,7 @@ struct libusb_context {};
 
 // Reference-counted as libusb's are; outlives an unplug while referenced.
 struct libusb_device {
-    int references = 1;
+    std::atomic<int> references{1};  // links on other threads list the bus too
     std::shared_ptr<chip_emulator::EmulatedChip> chip;
     std::uint8_t bus = 1;
     std::uint8_t port = 0;  // on the root hub

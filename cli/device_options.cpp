@@ -1,7 +1,6 @@
 #include "cli/device_options.h"
 
 #include "board/connection.h"
-#include "board/operator_message.h"
 #include "cli/error_line.h"
 #include "driver/traced_backend.h"
 #include "ftdi/error_report.h"
@@ -52,11 +51,10 @@ common::Result<DeviceChoice> CheckDeviceOptions(const DeviceOptions& options) {
 }
 
 common::Result<driver::BackendGuard> InstallBackend(const DeviceChoice& choice) {
-    if (choice.trace.empty()) return driver::InstallBackend(Backend(choice));
+    if (choice.trace.empty()) return driver::backendHook.Install(Backend(choice));
     common::Result<std::unique_ptr<driver::DriverBackend>> traced = driver::TraceTo(choice.trace, Backend(choice));
     if (!traced) return common::Failure(traced.error());
-    driver::LabelTrace("open");
-    return driver::InstallBackend(std::move(*traced));
+    return driver::backendHook.Install(std::move(*traced));
 }
 
 std::optional<PreparedDevice> PrepareDevice(const DeviceOptions& options) {
@@ -73,24 +71,37 @@ std::optional<PreparedDevice> PrepareDevice(const DeviceOptions& options) {
     return PreparedDevice{std::move(*choice), std::move(*installed)};
 }
 
-common::Result<OpenedBoard> OpenBoard(const DeviceChoice& choice) {
+namespace {
+
+// Why `selector` did not open: nothing matches it (the list is read for
+// that only now, the open having failed), or what the backend said while
+// opening it.
+std::string OpenFailure(const driver::DeviceSelector& selector, const std::vector<std::string>& reasons) {
+    const auto quiet = ftdi::errorSinkHook.Install([](std::string_view) {});
+    const common::Result<driver::DeviceInfo> device =
+        driver::Resolve(driver::InstalledBackend()->ListDevices(), selector);
+    if (!device) return device.error() + "; quillane-cli --list-devices shows the list";
+    if (!reasons.empty()) return reasons.back();
+    return "cannot open " + driver::DeviceName(*device) + "; is another program using it?";
+}
+
+}  // namespace
+
+common::Result<board::Link> OpenBoard(const DeviceChoice& choice) {
     // The backend's lines about this open are collected, so that the one
     // saying why it failed is the only one printed.
     std::vector<std::string> reasons;
-    common::ScopedHook<driver::DeviceSelector> chosen = board::ChooseDevice(choice.selector);
-    const common::Result<driver::DeviceInfo> device = [&] {
-        const auto errors = ftdi::SetErrorSink([&](std::string_view line) { reasons.emplace_back(line); });
-        common::Result<driver::DeviceInfo> resolved =
-            driver::Resolve(driver::InstalledBackend()->ListDevices(), choice.selector);
-        if (!resolved) return resolved;
-        const auto quiet = board::SetMessageSink([](std::string_view) {});
-        board::OpenConnection();
-        return resolved;
-    }();
-    if (!device) return common::Failure(device.error() + "; quillane-cli --list-devices shows the list");
-    if (board::deviceHandle != nullptr) return OpenedBoard{driver::DeviceName(*device), std::move(chosen)};
-    if (!reasons.empty()) return common::Failure(reasons.back());
-    return common::Failure("cannot open " + driver::DeviceName(*device) + "; is another program using it?");
+    board::Link link(choice.selector);
+    {
+        const auto collect = [&](std::string_view line) { reasons.emplace_back(line); };
+        const auto errors = ftdi::errorSinkHook.Install(collect);
+        const auto lines = driver::lineSinkHook.Install(collect);
+        link.SendMessagesTo([](std::string_view) {});
+        board::OpenConnection(link);
+        link.SendMessagesTo({});
+    }
+    if (link.deviceHandle == nullptr) return common::Failure(OpenFailure(choice.selector, reasons));
+    return link;
 }
 
 }  // namespace cli

@@ -4,6 +4,7 @@
 // them; they are checked before anything is opened (a bad one is a usage
 // error), then the board is opened as they say.
 
+#include "board/link.h"
 #include "common/result.h"
 #include "driver/device_selector.h"
 #include "sim/board_settings.h"
@@ -47,16 +48,8 @@ struct PreparedDevice {
 };
 std::optional<PreparedDevice> PrepareDevice(const DeviceOptions& options);
 
-// The board's connection, open on the installed backend. The choice of
-// device stays in place while this lives, so what asks later which device
-// is open (the EEPROM backup's name) hears the same answer.
-struct OpenedBoard {
-    std::string name;  // as records show it: "FTEMU001:B"
-    common::ScopedHook<driver::DeviceSelector> choice;
-};
-
-// Opens the board as `choice` says, or gives the one line saying why it
-// could not be opened (exit status kNoDevice).
-common::Result<OpenedBoard> OpenBoard(const DeviceChoice& choice);
+// The board's link, open on the installed backend as `choice` says, or the
+// one line saying why it could not be opened (exit status kNoDevice).
+common::Result<board::Link> OpenBoard(const DeviceChoice& choice);
 
 }  // namespace cli

@@ -90,9 +90,9 @@ common::Result<FileImage> ReadFileArgument(const EepromOptions& options) {
 }
 
 int RunSubcommand(const EepromOptions& options, const FileImage& file, records::Format format,
-                  const std::string& deviceName) {
+                  board::Link& link) {
     for (const Subcommand& subcommand : kSubcommands) {
-        if (options.action == subcommand.name) return subcommand.run(options, file, format, deviceName);
+        if (options.action == subcommand.name) return subcommand.run(options, file, format, link);
     }
     return kUsage;  // CLI11 requires one subcommand, so this is not reached
 }
@@ -106,13 +106,13 @@ common::Result<FileImage> CheckedArguments(const EepromOptions& options) {
 
 }  // namespace
 
-int RunEepromOnOpenBoard(const EepromOptions& options, records::Format format, const std::string& deviceName) {
+int RunEepromOnOpenBoard(const EepromOptions& options, records::Format format, board::Link& link) {
     const common::Result<FileImage> file = CheckedArguments(options);
     if (!file) {
         PrintError(file.error());
         return kUsage;
     }
-    return RunSubcommand(options, *file, format, deviceName);
+    return RunSubcommand(options, *file, format, link);
 }
 
 int RunEeprom(const EepromOptions& options, const DeviceOptions& device, records::Format format) {
@@ -122,8 +122,8 @@ int RunEeprom(const EepromOptions& options, const DeviceOptions& device, records
         return kUsage;
     }
     if (options.action == "show" && *file) return ShowFile(options.file, **file, format);
-    return WithOpenBoard(device, [&](const std::string& deviceName) {
-        return RunSubcommand(options, *file, format, deviceName);
+    return WithOpenBoard(device, [&](board::Link& link) {
+        return RunSubcommand(options, *file, format, link);
     });
 }
 

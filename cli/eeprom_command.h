@@ -32,7 +32,7 @@ CLI::App* AddEepromCommand(CLI::App& app, EepromOptions& options);
 // number, checked before the device opens; 3 when the device does not open.
 int RunEeprom(const EepromOptions& options, const DeviceOptions& device, records::Format format);
 
-// The subcommand on the board already open, which `deviceName` names.
-int RunEepromOnOpenBoard(const EepromOptions& options, records::Format format, const std::string& deviceName);
+// The subcommand on the board already open, on its link.
+int RunEepromOnOpenBoard(const EepromOptions& options, records::Format format, board::Link& link);
 
 }  // namespace cli

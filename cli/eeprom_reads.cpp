@@ -45,29 +45,29 @@ int ShowFile(const std::string& name, const eeprom::Image& image, records::Forma
 }
 
 int ShowImage(const EepromOptions& options, const FileImage& file, records::Format format,
-              const std::string& deviceName) {
+              board::Link& link) {
     if (file) return ShowFile(options.file, *file, format);
-    const std::optional<eeprom::Image> image = ReadImageOrSay();
+    const std::optional<eeprom::Image> image = ReadImageOrSay(link);
     if (!image) return kSomeFailed;
-    Print(ImageReport(deviceName, *image, format));
+    Print(ImageReport(link.Name(), *image, format));
     return kAllSucceeded;
 }
 
-int SaveImage(const EepromOptions& options, const FileImage&, records::Format, const std::string& deviceName) {
-    const std::optional<eeprom::Image> image = ReadImageOrSay();
+int SaveImage(const EepromOptions& options, const FileImage&, records::Format, board::Link& link) {
+    const std::optional<eeprom::Image> image = ReadImageOrSay(link);
     if (!image) return kSomeFailed;
     const common::Status saved = eeprom::SaveImageFile(options.file, *image, options.force);
     if (!saved) {
         PrintError(saved.error());
         return kSomeFailed;
     }
-    eeprom::Notice("the " + std::to_string(image->size()) + "-byte EEPROM image of " + deviceName + " was saved to " +
+    eeprom::Notice("the " + std::to_string(image->size()) + "-byte EEPROM image of " + link.Name() + " was saved to " +
                    options.file);
     return kAllSucceeded;
 }
 
-int DiffImage(const EepromOptions& options, const FileImage& file, records::Format format, const std::string&) {
-    const std::optional<eeprom::Image> current = ReadImageOrSay();
+int DiffImage(const EepromOptions& options, const FileImage& file, records::Format format, board::Link& link) {
+    const std::optional<eeprom::Image> current = ReadImageOrSay(link);
     if (!current) return kSomeFailed;
     const common::Result<driver::EeRecord> mine = eeprom::DecodeImage(*current);
     if (!mine) {

@@ -1,6 +1,5 @@
 #include "cli/eeprom_session.h"
 
-#include "board/connection.h"
 #include "cli/error_line.h"
 #include "cli/exit_status.h"
 #include "eeprom/chip_eeprom.h"
@@ -8,27 +7,27 @@
 
 namespace cli {
 
-int WithOpenBoard(const DeviceOptions& device, const std::function<int(const std::string& deviceName)>& work) {
+int WithOpenBoard(const DeviceOptions& device, const std::function<int(board::Link& link)>& work) {
     const std::optional<PreparedDevice> prepared = PrepareDevice(device);
     if (!prepared) return kUsage;
-    const common::Result<OpenedBoard> opened = OpenBoard(prepared->choice);
+    common::Result<board::Link> opened = OpenBoard(prepared->choice);
     if (!opened) {
         PrintError(opened.error());
         return kNoDevice;
     }
-    return work(opened->name);
+    return work(*opened);
 }
 
-std::optional<eeprom::Image> ReadImageOrSay() {
-    common::Result<eeprom::Image> image = eeprom::ReadChipImage(board::deviceHandle);
+std::optional<eeprom::Image> ReadImageOrSay(const board::Link& link) {
+    common::Result<eeprom::Image> image = eeprom::ReadChipImage(link.deviceHandle);
     if (image) return std::move(*image);
     PrintError(image.error());
     return std::nullopt;
 }
 
-bool BackUpOrSay(const eeprom::Image& image, bool skip) {
+bool BackUpOrSay(const board::Link& link, const eeprom::Image& image, bool skip) {
     if (skip) return true;
-    const common::Status backup = eeprom::BackUpImage(image, board::ChosenDeviceInfo());
+    const common::Status backup = eeprom::BackUpImage(image, link.Device());
     if (backup) return true;
     PrintError(backup.error() + "; nothing was written (--no-backup writes without a backup)");
     return false;

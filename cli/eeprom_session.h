@@ -2,6 +2,7 @@
 // What every eeprom subcommand does around its own work: check the device
 // options, open the board, read the chip's image, keep a backup.
 
+#include "board/link.h"
 #include "cli/device_options.h"
 #include "eeprom/image_layout.h"
 
@@ -13,12 +14,13 @@ namespace cli {
 
 // Runs `work` with the device's name once the board is open; a bad option
 // is kUsage and a device that does not open kNoDevice, each with its line.
-int WithOpenBoard(const DeviceOptions& device, const std::function<int(const std::string& deviceName)>& work);
+int WithOpenBoard(const DeviceOptions& device, const std::function<int(board::Link& link)>& work);
 
 // The open chip's image, or nothing once its error line is printed.
-std::optional<eeprom::Image> ReadImageOrSay();
+std::optional<eeprom::Image> ReadImageOrSay(const board::Link& link);
 
-// Backs `image` up unless `skip`; false once the line saying why not is printed.
-bool BackUpOrSay(const eeprom::Image& image, bool skip);
+// Backs `image` of the link's chip up unless `skip`; false once the line
+// saying why not is printed.
+bool BackUpOrSay(const board::Link& link, const eeprom::Image& image, bool skip);
 
 }  // namespace cli

@@ -1,7 +1,6 @@
 // eeprom write-default and restore: each backs the chip's image up first
 // (unless --no-backup), writes, and reads the EEPROM back to verify.
 
-#include "board/connection.h"
 #include "board/default_ee_data.h"
 #include "cli/eeprom_actions.h"
 #include "cli/eeprom_reports.h"
@@ -35,16 +34,16 @@ void PrintPlannedChanges(const eeprom::Image& current, const driver::EeRecord& p
 }
 
 // The chip's image read back after a write: `planned` field for field.
-int VerifyRecord(const driver::EeRecord& planned, const std::string& deviceName) {
-    const std::optional<eeprom::Image> back = ReadImageOrSay();
+int VerifyRecord(const board::Link& link, const driver::EeRecord& planned) {
+    const std::optional<eeprom::Image> back = ReadImageOrSay(link);
     if (!back) return kSomeFailed;
     const common::Result<driver::EeRecord> record = eeprom::DecodeImage(*back);
     if (!record || !eeprom::DiffRecords(*record, planned).empty()) {
-        PrintError("the EEPROM of " + deviceName +
+        PrintError("the EEPROM of " + link.Name() +
                    " does not read back as written; restore the backup with quillane-cli eeprom restore FILE");
         return kSomeFailed;
     }
-    eeprom::Notice("the default record was written to " + deviceName + " and reads back as written");
+    eeprom::Notice("the default record was written to " + link.Name() + " and reads back as written");
     return kAllSucceeded;
 }
 
@@ -65,13 +64,13 @@ std::string ShellWord(const std::string& text) {
 
 // A damaged image (an interrupted write, say) holds no serial number to
 // keep: the chip's newest backup brings it back, so say which and how.
-void SayDamaged(const std::string& reason, const std::string& deviceName) {
-    const std::optional<std::filesystem::path> backup = eeprom::NewestBackupOf(board::ChosenDeviceInfo());
+void SayDamaged(const board::Link& link, const std::string& reason) {
+    const std::optional<std::filesystem::path> backup = eeprom::NewestBackupOf(link.Device());
     const std::string restore =
         backup ? "restore its newest backup with: quillane-cli eeprom restore " + ShellWord(backup->string()) +
-                     " --device=" + ShellWord(deviceName)
+                     " --device=" + ShellWord(link.Name())
                : "no backup of this chip was found; restore a saved image with quillane-cli eeprom restore FILE";
-    PrintError("the EEPROM of " + driver::PrintableText(deviceName) + " holds a damaged image (" + reason +
+    PrintError("the EEPROM of " + driver::PrintableText(link.Name()) + " holds a damaged image (" + reason +
                "), as an interrupted write leaves it: nothing was written; " + restore +
                " (--force writes the default record anyway)");
 }
@@ -79,12 +78,12 @@ void SayDamaged(const std::string& reason, const std::string& deviceName) {
 }  // namespace
 
 int WriteDefault(const EepromOptions& options, const FileImage&, records::Format format,
-                 const std::string& deviceName) {
-    const std::optional<eeprom::Image> current = ReadImageOrSay();
+                 board::Link& link) {
+    const std::optional<eeprom::Image> current = ReadImageOrSay(link);
     if (!current && options.dryRun) return kSomeFailed;
     if (current && !options.dryRun && !options.force && !Blank(*current)) {
         if (const common::Result<driver::EeRecord> valid = eeprom::DecodeImage(*current); !valid) {
-            SayDamaged(valid.error(), deviceName);
+            SayDamaged(link, valid.error());
             return kSomeFailed;
         }
     }
@@ -107,22 +106,22 @@ int WriteDefault(const EepromOptions& options, const FileImage&, records::Format
         eeprom::Notice("dry run: nothing was written");
         return kAllSucceeded;
     }
-    if (current && !BackUpOrSay(*current, options.noBackup)) return kSomeFailed;
+    if (current && !BackUpOrSay(link, *current, options.noBackup)) return kSomeFailed;
     const FT_PROGRAM_DATA data = record.Data();
-    if (FT_EE_Program(board::deviceHandle, &data) != FT_OK) {
+    if (FT_EE_Program(link.deviceHandle, &data) != FT_OK) {
         PrintError("the chip refused the EEPROM write; check that it is the board's 0403:6010 part and its EEPROM is "
                    "fitted");
         return kSomeFailed;
     }
-    return VerifyRecord(*planned, deviceName);
+    return VerifyRecord(link, *planned);
 }
 
 int RestoreImage(const EepromOptions& options, const FileImage& loaded, records::Format,
-                 const std::string& deviceName) {
+                 board::Link& link) {
     if (!loaded) return kUsage;  // CLI11 requires its FILE, so this is not reached
     const eeprom::Image& file = *loaded;
-    const std::optional<eeprom::Image> current = ReadImageOrSay();
-    const std::optional<driver::DeviceInfo> device = board::ChosenDeviceInfo();
+    const std::optional<eeprom::Image> current = ReadImageOrSay(link);
+    const std::optional<driver::DeviceInfo> device = link.Device();
     if (!current || !device) {
         PrintError("the file cannot be checked against the chip, so nothing was written");
         return kSomeFailed;
@@ -131,17 +130,17 @@ int RestoreImage(const EepromOptions& options, const FileImage& loaded, records:
         PrintError(options.file + ": " + fits.error() + "; nothing was written");
         return kSomeFailed;
     }
-    if (!BackUpOrSay(*current, options.noBackup)) return kSomeFailed;
-    if (const common::Status written = eeprom::WriteChipImage(board::deviceHandle, file); !written) {
+    if (!BackUpOrSay(link, *current, options.noBackup)) return kSomeFailed;
+    if (const common::Status written = eeprom::WriteChipImage(link.deviceHandle, file); !written) {
         PrintError(written.error());
         return kSomeFailed;
     }
-    const std::optional<eeprom::Image> back = ReadImageOrSay();
+    const std::optional<eeprom::Image> back = ReadImageOrSay(link);
     if (!back || *back != file) {
-        PrintError("the EEPROM of " + deviceName + " does not read back as " + options.file);
+        PrintError("the EEPROM of " + link.Name() + " does not read back as " + options.file);
         return kSomeFailed;
     }
-    eeprom::Notice(options.file + " was written to " + deviceName + " and reads back byte for byte");
+    eeprom::Notice(options.file + " was written to " + link.Name() + " and reads back byte for byte");
     return kAllSucceeded;
 }
 

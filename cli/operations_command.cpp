@@ -104,16 +104,17 @@ bool Kept(std::optional<records::RecordLog>& log, const records::Record& record)
 }
 
 // The rounds on the open board, each operation's record kept, then printed.
-int RunRounds(const OperationsOptions& options, const std::string& device, std::optional<records::RecordLog>& log,
+int RunRounds(const OperationsOptions& options, board::Link& link, std::optional<records::RecordLog>& log,
               records::Format format) {
+    const std::string device = link.Name();
     // Every line for a person watching says whose it is, so parallel boards
     // can be told apart: "quillane-cli: FTEMU001:B read-temp: Timeout occurred".
     std::string running = device;
     const auto toStandardError = [&running](std::string_view line) { PrintError(running + ": " + std::string(line)); };
-    const auto messages = board::SetMessageSink(toStandardError);
-    const auto errors = ftdi::SetErrorSink(toStandardError);
-    const auto notices = eeprom::SetNoticeSink(toStandardError);
-    const auto backups = board::SkipEeBackup(options.noBackup);
+    const auto messages = board::messageSinkHook.Install(toStandardError);
+    const auto errors = ftdi::errorSinkHook.Install(toStandardError);
+    const auto notices = eeprom::noticeSinkHook.Install(toStandardError);
+    const auto backups = board::skipEeBackupHook.Install(options.noBackup);
     if (!Print(records::Preamble(format))) return kAllSucceeded;
     bool allSucceeded = true;
     const driver::Clock::TimePoint first = driver::CurrentClock().Now();
@@ -121,7 +122,7 @@ int RunRounds(const OperationsOptions& options, const std::string& device, std::
         WaitForRound(first, round, options.interval);
         for (const std::string& operationName : options.operations) {
             running = device + " " + operationName;
-            const records::Record record = records::RunRecorded(*records::FindOperation(operationName), device);
+            const records::Record record = records::RunRecorded(*records::FindOperation(operationName), link);
             allSucceeded = allSucceeded && record.ok;
             // The log first: whatever standard output shows is already on disk.
             if (!Kept(log, record)) return kSomeFailed;
@@ -169,13 +170,13 @@ int RunOperations(const OperationsOptions& options, const DeviceOptions& device,
         return kUsage;
     }
     std::optional<records::RecordLog>& log = *opened;
-    const common::Result<OpenedBoard> board = OpenBoard(prepared->choice);
+    common::Result<board::Link> board = OpenBoard(prepared->choice);
     if (!board) {
         PrintError(board.error());
         if (log) LogUnopened(*log, options, driver::SelectorText(prepared->choice.selector), board.error());
         return kNoDevice;
     }
-    return RunRounds(options, board->name, log, format);
+    return RunRounds(options, *board, log, format);
 }
 
 }  // namespace cli

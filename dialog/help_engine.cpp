@@ -1,17 +1,11 @@
 #include "dialog/help_engine.h"
 
 namespace dialog {
-namespace {
+constinit common::Hook<HelpEngine> helpEngineHook;
 
-HelpEngine& Engine() {
-    static HelpEngine engine;
-    return engine;
+bool LaunchHelp(const QString& helpFile, unsigned context) {
+    const HelpEngine& engine = helpEngineHook.Get();
+    return engine && engine(helpFile, context);
 }
-
-}  // namespace
-
-bool LaunchHelp(const QString& helpFile, unsigned context) { return Engine() && Engine()(helpFile, context); }
-
-common::ScopedHook<HelpEngine> SetHelpEngine(HelpEngine engine) { return {Engine(), std::move(engine)}; }
 
 }  // namespace dialog

@@ -2,7 +2,7 @@
 // The help engine the standard help command asks for a topic. This platform
 // has none, so asking fails; a real engine replaces it here.
 
-#include "common/scoped_hook.h"
+#include "common/hook.h"
 
 #include <QString>
 
@@ -17,7 +17,7 @@ inline constexpr unsigned kHelpContextBase = 0x20000;
 bool LaunchHelp(const QString& helpFile, unsigned context);
 
 using HelpEngine = std::function<bool(const QString& helpFile, unsigned context)>;
-// `engine` answers help requests while the guard lives.
-common::ScopedHook<HelpEngine> SetHelpEngine(HelpEngine engine);
+// The engine that answers help requests; none in the program.
+extern common::Hook<HelpEngine> helpEngineHook;
 
 }  // namespace dialog

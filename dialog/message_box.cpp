@@ -8,16 +8,6 @@
 namespace dialog {
 namespace {
 
-MessageBoxHandler& Handler() {
-    static MessageBoxHandler handler;
-    return handler;
-}
-
-QuestionBoxHandler& Questions() {
-    static QuestionBoxHandler handler;
-    return handler;
-}
-
 // Over the window the operator works in; none while the first window has
 // not been shown yet.
 QWidget* Owner() {
@@ -27,25 +17,20 @@ QWidget* Owner() {
 
 }  // namespace
 
-common::ScopedHook<MessageBoxHandler> SetMessageBoxHandler(MessageBoxHandler handler) {
-    return {Handler(), std::move(handler)};
-}
+constinit common::Hook<MessageBoxHandler> messageBoxHook;
+constinit common::Hook<QuestionBoxHandler> questionBoxHook;
 
 void ShowMessageBox(const QString& text) {
-    if (Handler()) {
-        Handler()(text);
+    if (const MessageBoxHandler& handler = messageBoxHook.Get()) {
+        handler(text);
         return;
     }
     QMessageBox box(QMessageBox::Warning, ApplicationTitle(), text, QMessageBox::Ok, Owner());
     box.exec();
 }
 
-common::ScopedHook<QuestionBoxHandler> SetQuestionBoxHandler(QuestionBoxHandler handler) {
-    return {Questions(), std::move(handler)};
-}
-
 bool AskYesNo(const QString& text) {
-    if (Questions()) return Questions()(text);
+    if (const QuestionBoxHandler& handler = questionBoxHook.Get()) return handler(text);
     QMessageBox box(QMessageBox::Warning, ApplicationTitle(), text, QMessageBox::Yes | QMessageBox::No, Owner());
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);

@@ -3,7 +3,7 @@
 // icon, one OK button, captioned with the application title, modal. Its
 // Yes/No form asks before something that cannot be undone.
 
-#include "common/scoped_hook.h"
+#include "common/hook.h"
 
 #include <QString>
 
@@ -14,16 +14,16 @@ namespace dialog {
 // Returns once the operator has dismissed the box.
 void ShowMessageBox(const QString& text);
 
-// Replaces the box while the guard lives, for hosts that answer it
-// themselves (tests).
+// Replaces the box, for hosts that answer it themselves (tests).
 using MessageBoxHandler = std::function<void(const QString& text)>;
-common::ScopedHook<MessageBoxHandler> SetMessageBoxHandler(MessageBoxHandler handler);
+extern common::Hook<MessageBoxHandler> messageBoxHook;
 
 // true once the operator chose Yes; No is the default button, and closing
 // the box is No.
 bool AskYesNo(const QString& text);
 
+// Answers the question in place of the box, for tests.
 using QuestionBoxHandler = std::function<bool(const QString& text)>;
-common::ScopedHook<QuestionBoxHandler> SetQuestionBoxHandler(QuestionBoxHandler handler);
+extern common::Hook<QuestionBoxHandler> questionBoxHook;
 
 }  // namespace dialog

@@ -26,12 +26,11 @@ private:
 };
 
 SteadyClock steadyClock;
-Clock* current = &steadyClock;
 
 }  // namespace
 
-Clock& CurrentClock() { return *current; }
+constinit common::Hook<Clock*> clockHook;
 
-common::ScopedHook<Clock*> UseClock(Clock& clock) { return {current, &clock}; }
+Clock& CurrentClock() { return clockHook.Get() != nullptr ? *clockHook.Get() : steadyClock; }
 
 }  // namespace driver

@@ -2,7 +2,7 @@
 // Every sleep and time-out wait of the driver layer and the board link goes
 // through this clock, so tests can run 200 ms time-outs in no real time.
 
-#include "common/scoped_hook.h"
+#include "common/hook.h"
 
 #include <chrono>
 
@@ -16,10 +16,9 @@ public:
     virtual void SleepFor(std::chrono::microseconds duration) = 0;
 };
 
-// The process-wide clock: the real steady clock unless a test replaces it.
+// The process-wide clock: the real steady clock unless a test installs
+// another (the installer keeps ownership).
+extern common::Hook<Clock*> clockHook;
 Clock& CurrentClock();
-// `clock` is the current clock while the guard lives. The caller keeps
-// ownership.
-common::ScopedHook<Clock*> UseClock(Clock& clock);
 
 }  // namespace driver

@@ -4,7 +4,8 @@
 // out opaque handles; a null or unknown handle gets a non-zero status and
 // nothing is touched.
 
-#include "common/scoped_hook.h"
+#include "common/hook.h"
+#include "common/line_sink.h"
 #include "driver/ee_record.h"
 #include "driver/ft_driver.h"
 
@@ -38,9 +39,10 @@ public:
     virtual std::vector<DeviceInfo> ListDevices() = 0;
 
     virtual FT_STATUS Open(int deviceIndex, FT_HANDLE* handle) = 0;
-    // Opens the one device of the list the selector names: resolved against
-    // the backend's own device list, then opened by its index.
-    virtual FT_STATUS OpenBy(const DeviceSelector& selector, FT_HANDLE* handle);
+    // Opens the one device of the list the selector names, and says which
+    // it was in `opened`: by default resolved against the backend's own
+    // device list, then opened by its index.
+    virtual FT_STATUS OpenBy(const DeviceSelector& selector, FT_HANDLE* handle, DeviceInfo& opened);
     virtual FT_STATUS SetTimeouts(FT_HANDLE handle, DWORD readMs, DWORD writeMs) = 0;
     virtual FT_STATUS Purge(FT_HANDLE handle, DWORD mask) = 0;
     virtual FT_STATUS GetQueueStatus(FT_HANDLE handle, DWORD* bytesWaiting) = 0;
@@ -56,10 +58,14 @@ public:
 };
 
 // The backend is chosen once at start-up; tests install a fresh one per case.
-// It is in place while the guard lives; the guard's end destroys it and puts
-// the previous backend back.
+// The install guard's end destroys it and puts the previous backend back.
 using BackendGuard = common::ScopedHook<std::unique_ptr<DriverBackend>>;
-BackendGuard InstallBackend(std::unique_ptr<DriverBackend> backend);
+extern common::Hook<std::unique_ptr<DriverBackend>> backendHook;
 DriverBackend* InstalledBackend();
+
+// Where the driver layer's own lines go (why an open by selector matched
+// nothing, on a backend with no error lines of its own); empty: standard
+// error, after the program's name.
+extern common::Hook<common::LineSink> lineSinkHook;
 
 }  // namespace driver

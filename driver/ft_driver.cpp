@@ -8,27 +8,34 @@
 #include <string>
 
 namespace driver {
-namespace {
-std::unique_ptr<DriverBackend>& Slot() {
-    static std::unique_ptr<DriverBackend> backend;
-    return backend;
-}
-}  // namespace
+
+constinit common::Hook<std::unique_ptr<DriverBackend>> backendHook;
+constinit common::Hook<common::LineSink> lineSinkHook;
 
 // A backend with no error lines of its own (the simulated chip) says why on
-// standard error, as the real one does through its own.
-FT_STATUS DriverBackend::OpenBy(const DeviceSelector& selector, FT_HANDLE* handle) {
+// standard error, as the real one does through its own; an index past the
+// list fails quietly, as FT_Open does.
+FT_STATUS DriverBackend::OpenBy(const DeviceSelector& selector, FT_HANDLE* handle, DeviceInfo& opened) {
     const common::Result<DeviceInfo> device = Resolve(ListDevices(), selector);
     if (!device) {
-        common::SendLine({}, NoMatchLine(device.error()));
+        if (selector.kind == DeviceSelector::Kind::Index) return Open(selector.index, handle);
+        common::SendLine(lineSinkHook.Get(), NoMatchLine(device.error()));
         return FT_DEVICE_NOT_FOUND;
     }
+    opened = *device;
     return Open(device->index, handle);
 }
 
-BackendGuard InstallBackend(std::unique_ptr<DriverBackend> backend) { return {Slot(), std::move(backend)}; }
+FT_STATUS OpenDevice(const DeviceSelector& selector, FT_HANDLE* handle, DeviceInfo* opened) {
+    if (handle == nullptr || opened == nullptr) return FT_INVALID_PARAMETER;
+    *handle = nullptr;
+    if (InstalledBackend() == nullptr) return FT_DEVICE_NOT_FOUND;
+    const FT_STATUS status = InstalledBackend()->OpenBy(selector, handle, *opened);
+    if (status != FT_OK) *handle = nullptr;
+    return status;
+}
 
-DriverBackend* InstalledBackend() { return Slot().get(); }
+DriverBackend* InstalledBackend() { return backendHook.Get().get(); }
 
 }  // namespace driver
 
@@ -52,10 +59,8 @@ FT_STATUS FT_OpenEx(const char* where, DWORD flags, FT_HANDLE* handle) {
     const auto wanted = flags == FT_OPEN_BY_LOCATION ? driver::DeviceSelector::Kind::Location
                                                      : driver::DeviceSelector::Kind::Serial;
     if (!selector || selector->kind != wanted) return FT_INVALID_PARAMETER;
-    if (InstalledBackend() == nullptr) return FT_DEVICE_NOT_FOUND;
-    const FT_STATUS status = InstalledBackend()->OpenBy(*selector, handle);
-    if (status != FT_OK) *handle = nullptr;
-    return status;
+    driver::DeviceInfo opened;
+    return driver::OpenDevice(*selector, handle, &opened);
 }
 
 FT_STATUS FT_SetTimeouts(FT_HANDLE handle, DWORD readTimeoutMs, DWORD writeTimeoutMs) {

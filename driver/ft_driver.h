@@ -105,3 +105,15 @@ FT_STATUS FT_EE_Program(FT_HANDLE handle, const FT_PROGRAM_DATA* data);
 FT_STATUS FT_EE_ReadImage(FT_HANDLE handle, void* buffer, DWORD size, DWORD* bytesRead);
 FT_STATUS FT_EE_Read(FT_HANDLE handle, driver::EeRecord* record);
 FT_STATUS FT_EE_WriteImage(FT_HANDLE handle, const void* image, DWORD size);
+
+namespace driver {
+
+struct DeviceInfo;
+struct DeviceSelector;
+
+// Opens the one device `selector` names, resolved in the backend's one look
+// at its device list, and gives that device's record in *opened: no text
+// to parse, no second list. Fails as FT_Open and FT_OpenEx do.
+FT_STATUS OpenDevice(const DeviceSelector& selector, FT_HANDLE* handle, DeviceInfo* opened);
+
+}  // namespace driver

@@ -3,7 +3,8 @@
 // since the trace began in microseconds, the operation the call belongs to,
 // the call, its arguments, the bytes written or read in hex, and the status.
 // It wraps whichever backend is installed, so nothing above the driver
-// layer changes.
+// layer changes. Each open handle has its own operation label and its own
+// lines, so links working on other threads trace side by side.
 
 #include "common/result.h"
 #include "driver/driver_backend.h"
@@ -12,7 +13,9 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,7 +30,8 @@ TraceWriter WriteToStream(std::FILE* out);
 
 class TracedBackend final : public DriverBackend {
 public:
-    // Lines are kept until the next Flush (or LabelTrace), then written in one call.
+    // A handle's lines are kept until the next Flush (or Label of that
+    // handle), then written in one call.
     TracedBackend(std::unique_ptr<DriverBackend> inner, TraceWriter write);
     ~TracedBackend() override;
     TracedBackend(const TracedBackend&) = delete;
@@ -35,7 +39,7 @@ public:
 
     std::vector<DeviceInfo> ListDevices() override;
     FT_STATUS Open(int deviceIndex, FT_HANDLE* handle) override;
-    FT_STATUS OpenBy(const DeviceSelector& selector, FT_HANDLE* handle) override;
+    FT_STATUS OpenBy(const DeviceSelector& selector, FT_HANDLE* handle, DeviceInfo& opened) override;
     FT_STATUS SetTimeouts(FT_HANDLE handle, DWORD readMs, DWORD writeMs) override;
     FT_STATUS Purge(FT_HANDLE handle, DWORD mask) override;
     FT_STATUS GetQueueStatus(FT_HANDLE handle, DWORD* bytesWaiting) override;
@@ -49,16 +53,26 @@ public:
     // The lines so far written; after a failed write every later flush
     // gives that failure, as the trace has a hole from then on.
     common::Status Flush();
+    // The calls on `handle` from now on belong to `operation`; its lines so
+    // far (and those of no handle, the list and opens) are written first.
+    void Label(FT_HANDLE handle, std::string_view operation);
 
 private:
+    struct Lane {
+        std::string label = "open";
+        std::string pending;
+    };
+
     // A line starts with the time, the operation and the call, and ends with
     // the status; the arguments go between.
-    TraceLine Begin(std::string_view call) const;
-    FT_STATUS End(TraceLine& line, FT_STATUS status);
+    TraceLine Begin(FT_HANDLE handle, std::string_view call);
+    FT_STATUS End(FT_HANDLE handle, TraceLine& line, FT_STATUS status);
+    common::Status FlushLocked(Lane& lane);
 
     std::unique_ptr<DriverBackend> inner_;
     TraceWriter write_;
-    std::string pending_;
+    std::mutex mutex_;                 // guards what follows
+    std::map<FT_HANDLE, Lane> lanes_;  // null: calls on no handle yet
     std::optional<std::string> failure_;
     std::chrono::steady_clock::time_point start_;
 };
@@ -68,9 +82,9 @@ private:
 // saying why the file cannot be used.
 common::Result<std::unique_ptr<DriverBackend>> TraceTo(const std::string& path, std::unique_ptr<DriverBackend> inner);
 
-// The operation the next calls belong to ("read-temp"), for every trace;
-// whoever runs operations names them. The lines so far are flushed.
-void LabelTrace(std::string_view operation);
+// The operation the next calls on `handle` belong to ("read-temp"), for
+// the installed trace; a link names its own. Its lines so far are flushed.
+void LabelTrace(FT_HANDLE handle, std::string_view operation);
 
 // The installed trace's lines so far written; a failure (disk full) is for
 // the caller to end the run on. Success when nothing is traced.

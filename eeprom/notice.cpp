@@ -1,17 +1,8 @@
 #include "eeprom/notice.h"
 
 namespace eeprom {
-namespace {
+constinit common::Hook<NoticeSink> noticeSinkHook;
 
-NoticeSink& Sink() {
-    static NoticeSink sink;
-    return sink;
-}
-
-}  // namespace
-
-common::ScopedHook<NoticeSink> SetNoticeSink(NoticeSink sink) { return {Sink(), std::move(sink)}; }
-
-void Notice(std::string_view line) { common::SendLine(Sink(), line); }
+void Notice(std::string_view line) { common::SendLine(noticeSinkHook.Get(), line); }
 
 }  // namespace eeprom

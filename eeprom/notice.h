@@ -4,7 +4,7 @@
 // collect them instead.
 
 #include "common/line_sink.h"
-#include "common/scoped_hook.h"
+#include "common/hook.h"
 
 #include <string_view>
 
@@ -12,8 +12,8 @@ namespace eeprom {
 
 using NoticeSink = common::LineSink;
 
-// Installs `sink` for as long as the guard lives (empty: standard error).
-common::ScopedHook<NoticeSink> SetNoticeSink(NoticeSink sink);
+// Where the notices go (empty: standard error).
+extern common::Hook<NoticeSink> noticeSinkHook;
 void Notice(std::string_view line);
 
 }  // namespace eeprom

@@ -14,9 +14,12 @@
 
 namespace ftdi {
 
-// The channel `selector` names, in `channel`: FT_OK, or FT_DEVICE_NOT_FOUND
+// The channel `selector` names, in `channel`, and its record in `opened`
+// (its serial number read from the open chip when the selector did not
+// need it): FT_OK, or FT_DEVICE_NOT_FOUND
 // when it names none or two, FT_DEVICE_NOT_OPENED when opening it failed;
 // each failure has been reported. An index past the list is not opened.
-FT_STATUS OpenChannel(const driver::DeviceSelector& selector, std::unique_ptr<ChipChannel>& channel);
+FT_STATUS OpenChannel(const driver::DeviceSelector& selector, std::unique_ptr<ChipChannel>& channel,
+                      driver::DeviceInfo& opened);
 
 }  // namespace ftdi

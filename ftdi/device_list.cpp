@@ -97,14 +97,27 @@ std::string DescribeChannel(const ChannelSlot& slot, int index) {
            ", USB bus " + std::to_string(slot.bus) + " device " + std::to_string(slot.address) + ")";
 }
 
+driver::DeviceInfo ChannelInfo(const ChannelSlot& slot, int index) {
+    driver::DeviceInfo device;
+    device.index = index;
+    device.chip = slot.chip;
+    device.channel = static_cast<char>('A' + slot.channel);
+    device.portPath = slot.portPath;
+    device.release = slot.release;
+    return device;
+}
+
 std::vector<driver::DeviceInfo> DescribeDevices(ftdi_context* context, const DeviceList& list, ChipStrings wanted) {
     std::vector<driver::DeviceInfo> devices;
     StringsRead strings;
     for (const ChannelSlot& slot : list.Channels()) {
         const int index = static_cast<int>(devices.size());
         if (slot.channel == 0) strings = ReadStrings(context, slot, index, wanted);
-        devices.push_back({index, slot.chip, static_cast<char>('A' + slot.channel), strings.serialNumber,
-                           strings.description, slot.portPath, strings.readable, slot.release});
+        driver::DeviceInfo device = ChannelInfo(slot, index);
+        device.serialNumber = strings.serialNumber;
+        device.description = strings.description;
+        device.readable = strings.readable;
+        devices.push_back(std::move(device));
     }
     return devices;
 }

@@ -47,6 +47,10 @@ private:
 // How error lines name a device: "FT2232C/D channel B (index 1, USB bus 1 device 4)".
 std::string DescribeChannel(const ChannelSlot& slot, int index);
 
+// The channel at `index` of the list as the driver lists it, without the
+// chip's strings.
+driver::DeviceInfo ChannelInfo(const ChannelSlot& slot, int index);
+
 // Which strings of each chip a description of the list reads. Each chip
 // read costs a device open and a string request per string on the bus.
 enum class ChipStrings { None, Serial, SerialAndDescription };

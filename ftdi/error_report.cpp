@@ -1,18 +1,9 @@
 #include "ftdi/error_report.h"
 
 namespace ftdi {
-namespace {
+constinit common::Hook<ErrorSink> errorSinkHook;
 
-ErrorSink& Sink() {
-    static ErrorSink sink;
-    return sink;
-}
-
-}  // namespace
-
-common::ScopedHook<ErrorSink> SetErrorSink(ErrorSink sink) { return {Sink(), std::move(sink)}; }
-
-void ReportError(std::string_view line) { common::SendLine(Sink(), line); }
+void ReportError(std::string_view line) { common::SendLine(errorSinkHook.Get(), line); }
 
 std::string LibftdiError(ftdi_context* context, int code) {
     const char* text = context != nullptr ? ftdi_get_error_string(context) : nullptr;

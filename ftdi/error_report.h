@@ -4,7 +4,7 @@
 // device". The operator's messages are not these.
 
 #include "common/line_sink.h"
-#include "common/scoped_hook.h"
+#include "common/hook.h"
 
 #include <ftdi.h>
 
@@ -15,9 +15,9 @@ namespace ftdi {
 
 using ErrorSink = common::LineSink;
 
-// Tests collect the lines while the guard lives; with no sink they go to
-// standard error, after the program's name.
-common::ScopedHook<ErrorSink> SetErrorSink(ErrorSink sink);
+// Tests collect the lines; with no sink they go to standard error, after
+// the program's name.
+extern common::Hook<ErrorSink> errorSinkHook;
 void ReportError(std::string_view line);
 
 // libftdi's own text for its last failure, with the code it returned.

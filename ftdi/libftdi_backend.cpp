@@ -9,18 +9,23 @@ namespace ftdi {
 
 std::vector<driver::DeviceInfo> LibftdiBackend::ListDevices() { return ftdi::ListDevices(); }
 
-FT_STATUS LibftdiBackend::Open(int deviceIndex, FT_HANDLE* handle) { return OpenBy(driver::AtIndex(deviceIndex), handle); }
+FT_STATUS LibftdiBackend::Open(int deviceIndex, FT_HANDLE* handle) {
+    driver::DeviceInfo opened;
+    return OpenBy(driver::AtIndex(deviceIndex), handle, opened);
+}
 
-FT_STATUS LibftdiBackend::OpenBy(const driver::DeviceSelector& selector, FT_HANDLE* handle) {
+FT_STATUS LibftdiBackend::OpenBy(const driver::DeviceSelector& selector, FT_HANDLE* handle, driver::DeviceInfo& opened) {
     std::unique_ptr<ChipChannel> channel;
-    const FT_STATUS status = OpenChannel(selector, channel);
+    const FT_STATUS status = OpenChannel(selector, channel, opened);
     if (status != FT_OK) return status;
     *handle = channel.get();
+    const std::lock_guard lock(mutex_);
     channels_.push_back(std::move(channel));
     return FT_OK;
 }
 
 ChipChannel* LibftdiBackend::Find(FT_HANDLE handle) {
+    const std::lock_guard lock(mutex_);
     for (const auto& channel : channels_) {
         if (channel.get() == handle) return channel.get();
     }

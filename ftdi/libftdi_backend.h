@@ -7,6 +7,7 @@
 #include "ftdi/chip_channel.h"
 
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace ftdi {
@@ -15,7 +16,7 @@ class LibftdiBackend final : public driver::DriverBackend {
 public:
     std::vector<driver::DeviceInfo> ListDevices() override;
     FT_STATUS Open(int deviceIndex, FT_HANDLE* handle) override;
-    FT_STATUS OpenBy(const driver::DeviceSelector& selector, FT_HANDLE* handle) override;
+    FT_STATUS OpenBy(const driver::DeviceSelector& selector, FT_HANDLE* handle, driver::DeviceInfo& opened) override;
     FT_STATUS SetTimeouts(FT_HANDLE handle, DWORD readMs, DWORD writeMs) override;
     FT_STATUS Purge(FT_HANDLE handle, DWORD mask) override;
     FT_STATUS GetQueueStatus(FT_HANDLE handle, DWORD* bytesWaiting) override;
@@ -29,6 +30,9 @@ public:
 private:
     ChipChannel* Find(FT_HANDLE handle);
 
+    // Links on other threads open and find channels too; each channel is
+    // worked by its own link's thread only.
+    std::mutex mutex_;
     std::vector<std::unique_ptr<ChipChannel>> channels_;
 };
 

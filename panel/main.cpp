@@ -1,7 +1,6 @@
 // quillane: the board test panel. Reads its own options, installs the real
 // driver backend or the simulated board, and runs the application object.
 
-#include "board/connection.h"
 #include "driver/traced_backend.h"
 #include "ftdi/real_backend.h"
 #include "panel/command_line.h"
@@ -43,19 +42,19 @@ std::unique_ptr<driver::DriverBackend> Backend(const panel::CommandLine& command
 
 common::Result<std::unique_ptr<driver::DriverBackend>> TracedIfAsked(const panel::CommandLine& commandLine) {
     if (commandLine.trace.empty()) return Backend(commandLine);
-    driver::LabelTrace("open");
     return driver::TraceTo(commandLine.trace, Backend(commandLine));
 }
 
-int ListDevices() {
+int ListDevices(const driver::DeviceSelector& chosen) {
     const std::vector<driver::DeviceInfo> devices = driver::InstalledBackend()->ListDevices();
-    std::fputs(records::FormatDeviceList(devices, board::ChosenDevice(), "quillane").c_str(), stdout);
+    std::fputs(records::FormatDeviceList(devices, chosen, "quillane").c_str(), stdout);
     // The backend said why, chip by chip, as it failed to read them.
     return records::AnyUnreadable(devices) ? kUnreadableDevices : 0;
 }
 
-// Rows name the device as resolved; one that resolves to nothing keeps the
-// selector's own text, and the panel says it could not open it.
+// The trend window's title and series name the device as resolved, before
+// the panel opens it; one that resolves to nothing keeps the selector's own
+// text, as the link names it then.
 std::string DeviceName(const driver::DeviceSelector& selector) {
     const common::Result<driver::DeviceInfo> device =
         driver::Resolve(driver::InstalledBackend()->ListDevices(), selector);
@@ -95,13 +94,13 @@ int main(int argc, char** argv) {
                    stderr);
         return kNoDisplay;
     }
-    const driver::BackendGuard installed = driver::InstallBackend(std::move(*backend));
-    const auto chosen = board::ChooseDevice(commandLine.device);
-    if (commandLine.action == panel::Action::ListDevices) return ListDevices();
+    const driver::BackendGuard installed = driver::backendHook.Install(std::move(*backend));
+    if (commandLine.action == panel::Action::ListDevices) return ListDevices(commandLine.device);
 
     std::shared_ptr<records::PressLog> presses;
-    if (log) presses = std::make_shared<records::PressLog>(records::PressLog{std::move(*log), DeviceName(commandLine.device)});
-    const auto logged = records::LogPresses(presses);
+    if (log) presses = std::make_shared<records::PressLog>(records::PressLog{std::move(*log)});
+    const auto logged = records::pressLogHook.Install(presses);
+    theApp.OpenOn(commandLine.device);
     if (commandLine.trend) {
         theApp.OpenBeside(trend::TrendBeside(*commandLine.trend, DeviceName(commandLine.device), commandLine.log));
     }

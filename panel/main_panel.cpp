@@ -22,8 +22,10 @@ std::optional<std::string> ShownText(const std::optional<board::Reading>& readin
 
 }  // namespace
 
-CMainPanel::CMainPanel()
-    : dialog::Dialog(res::LoadDialogTemplate(res::IDD_MAIN_PANEL)), panelIcon(res::LoadIcon(res::IDR_MAINFRAME)) {
+CMainPanel::CMainPanel(driver::DeviceSelector device)
+    : dialog::Dialog(res::LoadDialogTemplate(res::IDD_MAIN_PANEL)),
+      link(std::move(device)),
+      panelIcon(res::LoadIcon(res::IDR_MAINFRAME)) {
     MapButtons();
 }
 
@@ -41,20 +43,24 @@ void CMainPanel::MapButtons() {
     // Each board call goes through the press log, which writes its row when
     // quillane runs with --log.
     using records::Logged;
-    OnClicked(res::IDC_MAKE_E0_HIGH, [] { Logged("e0-high", board::MakeE0High); });
-    OnClicked(res::IDC_MAKE_E0_LOW, [] { Logged("e0-low", board::MakeE0Low); });
+    OnClicked(res::IDC_MAKE_E0_HIGH, [this] { Logged("e0-high", link, board::MakeE0High); });
+    OnClicked(res::IDC_MAKE_E0_LOW, [this] { Logged("e0-low", link, board::MakeE0Low); });
     OnClicked(res::IDC_READ_A0, [this] { OnReadA0(); });
-    OnClicked(res::IDC_GET_BOARD_ID,
-              [this] { ShowReadout(boardIdText, [] { return Logged("board-id", board::GetBoardId); }); });
-    OnClicked(res::IDC_SETUP_AD, [] { Logged("setup-ad", board::SetupAd); });
-    OnClicked(res::IDC_READ_AD_CH5,
-              [this] { ShowReadout(adCh5Text, [] { return ShownText(Logged("read-ad5", board::ReadAdCh5)); }); });
-    OnClicked(res::IDC_SETUP_DIGITAL, [] { Logged("setup-digital", board::SetupDigital); });
-    OnClicked(res::IDC_CONVERT_A0,
-              [this] { ShowReadout(convertA0Text, [] { return ShownText(Logged("convert-a0", board::ConvertA0)); }); });
-    OnClicked(res::IDC_READ_TEMP,
-              [this] { ShowReadout(temperatureText, [] { return ShownText(Logged("read-temp", board::ReadTemp)); }); });
-    OnClicked(res::IDC_WRITE_DEFAULT_EE_DATA, [] { Logged("write-default-ee", board::WriteDefaultEeData); });
+    OnClicked(res::IDC_GET_BOARD_ID, [this] {
+        ShowReadout(boardIdText, [](board::Link& on) { return Logged("board-id", on, board::GetBoardId); });
+    });
+    OnClicked(res::IDC_SETUP_AD, [this] { Logged("setup-ad", link, board::SetupAd); });
+    OnClicked(res::IDC_READ_AD_CH5, [this] {
+        ShowReadout(adCh5Text, [](board::Link& on) { return ShownText(Logged("read-ad5", on, board::ReadAdCh5)); });
+    });
+    OnClicked(res::IDC_SETUP_DIGITAL, [this] { Logged("setup-digital", link, board::SetupDigital); });
+    OnClicked(res::IDC_CONVERT_A0, [this] {
+        ShowReadout(convertA0Text, [](board::Link& on) { return ShownText(Logged("convert-a0", on, board::ConvertA0)); });
+    });
+    OnClicked(res::IDC_READ_TEMP, [this] {
+        ShowReadout(temperatureText, [](board::Link& on) { return ShownText(Logged("read-temp", on, board::ReadTemp)); });
+    });
+    OnClicked(res::IDC_WRITE_DEFAULT_EE_DATA, [this] { Logged("write-default-ee", link, board::WriteDefaultEeData); });
 }
 
 bool CMainPanel::OnInitDialog() {
@@ -71,7 +77,7 @@ bool CMainPanel::OnInitDialog() {
     SetIcon(panelIcon, true);
     SetIcon(panelIcon, false);
 
-    board::OpenConnection();
+    board::OpenConnection(link);
     return true;
 }
 
@@ -99,7 +105,7 @@ void CMainPanel::ShowReadout(QString& field, TextOperation operation) {
     PushFields();
     RepaintNow();
 
-    const std::optional<std::string> text = operation();
+    const std::optional<std::string> text = operation(link);
     if (!text) return;
 
     PullFields();
@@ -109,7 +115,7 @@ void CMainPanel::ShowReadout(QString& field, TextOperation operation) {
 }
 
 void CMainPanel::OnReadA0() {
-    const std::optional<int> value = records::Logged("read-a0", board::ReadA0);
+    const std::optional<int> value = records::Logged("read-a0", link, board::ReadA0);
     if (!value) return;
 
     PullFields();

@@ -1,7 +1,9 @@
 #pragma once
 // The panel the operator works with: a button per board operation, read-outs
-// beside some of them, and the About box on its system menu.
+// beside some of them, and the About box on its system menu. It holds the
+// board's link for its lifetime, opened as the dialog starts.
 
+#include "board/link.h"
 #include "dialog/dialog.h"
 
 #include <QIcon>
@@ -14,7 +16,11 @@ namespace panel {
 
 class CMainPanel : public dialog::Dialog {
 public:
-    CMainPanel();
+    // `device`: what the panel opens, driver device 1 unless the program chose another.
+    explicit CMainPanel(driver::DeviceSelector device = driver::AtIndex(board::kBoardDeviceIndex));
+
+    // The panel's one link, for what works the board beside it (the trend).
+    board::Link& BoardLink() { return link; }
 
 protected:
     bool OnInitDialog() override;
@@ -24,7 +30,7 @@ protected:
     std::vector<dialog::FieldBinding> Bindings() override;
 
 private:
-    using TextOperation = std::optional<std::string> (*)();
+    using TextOperation = std::optional<std::string> (*)(board::Link&);
 
     void MapButtons();
     // Clears `field` and shows it cleared while the board works, then shows
@@ -32,6 +38,7 @@ private:
     void ShowReadout(QString& field, TextOperation operation);
     void OnReadA0();
 
+    board::Link link;
     int a0Value = 0;
     QString boardIdText;
     QString adCh5Text;

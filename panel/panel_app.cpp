@@ -9,10 +9,10 @@
 namespace panel {
 
 CPanelApp::CPanelApp()
-    : messageSink_(board::SetMessageSink([](std::string_view text) {
+    : messageSink_(board::messageSinkHook.Install([](std::string_view text) {
           dialog::ShowMessageBox(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
       })),
-      questionSink_(board::SetQuestionSink([](std::string_view question) {
+      questionSink_(board::questionSinkHook.Install([](std::string_view question) {
           return dialog::AskYesNo(QString::fromUtf8(question.data(), static_cast<qsizetype>(question.size())));
       })) {
     MapCommand(dialog::kIdHelp, [this] { OnHelp(); });
@@ -22,9 +22,9 @@ bool CPanelApp::InitInstance() {
     EnableControlContainer();
     Enable3dControls();
 
-    CMainPanel panel;
+    CMainPanel panel(device_);
     SetMainWindow(&panel);
-    const std::unique_ptr<QWidget> companion = companion_ ? companion_(panel) : nullptr;
+    const std::unique_ptr<QWidget> companion = companion_ ? companion_(panel, panel.BoardLink()) : nullptr;
     panel.DoModal();
     SetMainWindow(nullptr);
     return false;

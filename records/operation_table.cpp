@@ -9,7 +9,9 @@ namespace records {
 
 Outcome OutcomeOf(bool ok) { return {ok, {}, std::nullopt, {}}; }
 
-Outcome OutcomeOf(const std::optional<std::string>& text) { return {text.has_value(), text.value_or(""), std::nullopt, {}}; }
+Outcome OutcomeOf(const std::optional<std::string>& text) {
+    return {text.has_value(), text.value_or(""), std::nullopt, {}};
+}
 
 Outcome OutcomeOf(const std::optional<int>& number) {
     return OutcomeOf(number ? std::optional<board::Reading>(board::CountReading(*number)) : std::nullopt);
@@ -22,16 +24,16 @@ Outcome OutcomeOf(const std::optional<board::Reading>& reading) {
 
 const std::vector<Operation>& Operations() {
     static const std::vector<Operation> operations{
-        {"board-id", [] { return OutcomeOf(board::GetBoardId()); }},
-        {"e0-high", [] { return OutcomeOf(board::MakeE0High()); }},
-        {"e0-low", [] { return OutcomeOf(board::MakeE0Low()); }},
-        {"read-a0", [] { return OutcomeOf(board::ReadA0()); }},
-        {"setup-ad", [] { return OutcomeOf(board::SetupAd()); }},
-        {"setup-digital", [] { return OutcomeOf(board::SetupDigital()); }},
-        {"read-ad5", [] { return OutcomeOf(board::ReadAdCh5()); }},
-        {"convert-a0", [] { return OutcomeOf(board::ConvertA0()); }},
-        {"read-temp", [] { return OutcomeOf(board::ReadTemp()); }},
-        {"write-default-ee", [] { return OutcomeOf(board::WriteDefaultEeData()); }},
+        {"board-id", [](board::Link& link) { return OutcomeOf(board::GetBoardId(link)); }},
+        {"e0-high", [](board::Link& link) { return OutcomeOf(board::MakeE0High(link)); }},
+        {"e0-low", [](board::Link& link) { return OutcomeOf(board::MakeE0Low(link)); }},
+        {"read-a0", [](board::Link& link) { return OutcomeOf(board::ReadA0(link)); }},
+        {"setup-ad", [](board::Link& link) { return OutcomeOf(board::SetupAd(link)); }},
+        {"setup-digital", [](board::Link& link) { return OutcomeOf(board::SetupDigital(link)); }},
+        {"read-ad5", [](board::Link& link) { return OutcomeOf(board::ReadAdCh5(link)); }},
+        {"convert-a0", [](board::Link& link) { return OutcomeOf(board::ConvertA0(link)); }},
+        {"read-temp", [](board::Link& link) { return OutcomeOf(board::ReadTemp(link)); }},
+        {"write-default-ee", [](board::Link& link) { return OutcomeOf(board::WriteDefaultEeData(link)); }},
     };
     return operations;
 }

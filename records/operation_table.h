@@ -3,6 +3,7 @@
 // calling the board operation its panel button calls and giving back the
 // text the panel would show.
 
+#include "board/link.h"
 #include "board/reading.h"
 
 #include <optional>
@@ -27,7 +28,7 @@ Outcome OutcomeOf(const std::optional<board::Reading>& reading);
 
 struct Operation {
     std::string_view name;  // e.g. "read-temp"
-    Outcome (*run)();
+    Outcome (*run)(board::Link& link);
 };
 
 const std::vector<Operation>& Operations();

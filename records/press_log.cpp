@@ -9,30 +9,20 @@
 namespace records {
 namespace {
 
-std::shared_ptr<PressLog>& Installed() {
-    static std::shared_ptr<PressLog> log;
-    return log;
-}
-
-std::shared_ptr<PressWatch>& Watching() {
-    static std::shared_ptr<PressWatch> watch;
-    return watch;
-}
-
 bool running = false;
 
 // Runs the operation, recording it when someone keeps the record. The panel
 // carries on after a failed write (the operator is at it), and says so on
 // standard error.
-void Run(std::string_view operation, const std::function<Outcome()>& run) {
-    const std::shared_ptr<PressLog> log = Installed();
-    const std::shared_ptr<PressWatch> watch = Watching();
+void Run(std::string_view operation, board::Link& link, const std::function<Outcome(board::Link&)>& run) {
+    const std::shared_ptr<PressLog> log = pressLogHook.Get();
+    const std::shared_ptr<PressWatch> watch = pressWatchHook.Get();
     if (!log && !watch) {
-        driver::LabelTrace(operation);
-        run();
+        link.Label(operation);
+        run(link);
         return;
     }
-    const Record record = RecordRun(operation, log ? log->device : watch->device, run);
+    const Record record = RecordRun(operation, link, run);
     if (log) {
         const common::Status written = log->file.Write(record);
         if (!written) std::fprintf(stderr, "quillane: %s\n", written.error().c_str());
@@ -42,19 +32,14 @@ void Run(std::string_view operation, const std::function<Outcome()>& run) {
 
 }  // namespace
 
-common::ScopedHook<std::shared_ptr<PressLog>> LogPresses(std::shared_ptr<PressLog> log) {
-    return {Installed(), std::move(log)};
-}
-
-common::ScopedHook<std::shared_ptr<PressWatch>> WatchPresses(std::shared_ptr<PressWatch> watch) {
-    return {Watching(), std::move(watch)};
-}
+constinit common::Hook<std::shared_ptr<PressLog>> pressLogHook;
+constinit common::Hook<std::shared_ptr<PressWatch>> pressWatchHook;
 
 bool PressRunning() { return running; }
 
-void RunLogged(std::string_view operation, const std::function<Outcome()>& run) {
+void RunLogged(std::string_view operation, board::Link& link, const std::function<Outcome(board::Link&)>& run) {
     const bool outer = std::exchange(running, true);
-    Run(operation, run);
+    Run(operation, link, run);
     running = outer;
     const common::Status traced = driver::FlushTrace();
     if (!traced) std::fprintf(stderr, "quillane: %s\n", traced.error().c_str());

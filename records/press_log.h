@@ -4,7 +4,8 @@
 // operation of that name. The panel wraps each button's board call in
 // Logged; with no log installed the call just runs.
 
-#include "common/scoped_hook.h"
+#include "board/link.h"
+#include "common/hook.h"
 #include "records/operation_table.h"
 #include "records/record.h"
 #include "records/record_log.h"
@@ -17,34 +18,33 @@
 
 namespace records {
 
+// Rows name the device as the link does ("FTEMU001:B").
 struct PressLog {
     RecordLog file;
-    std::string device;  // as the rows name it: "FTEMU001:B"
 };
 
-// In place for as long as the guard lives; null: presses are not logged.
-common::ScopedHook<std::shared_ptr<PressLog>> LogPresses(std::shared_ptr<PressLog> log);
+// Null: presses are not logged.
+extern common::Hook<std::shared_ptr<PressLog>> pressLogHook;
 
 // Someone shown each press's record as it ends (the trend window), with or
 // without a log.
 struct PressWatch {
-    std::string device;  // names the records when no log does
     std::function<void(const Record&)> seen;
 };
-common::ScopedHook<std::shared_ptr<PressWatch>> WatchPresses(std::shared_ptr<PressWatch> watch);
+extern common::Hook<std::shared_ptr<PressWatch>> pressWatchHook;
 
 // True while a press's board operation runs, message boxes included, so
 // nothing else that talks to the board starts in their event loops.
 bool PressRunning();
 
-// Runs `run` as the operation named `operation`, logging its row.
-void RunLogged(std::string_view operation, const std::function<Outcome()>& run);
+// Runs `run` on `link` as the operation named `operation`, logging its row.
+void RunLogged(std::string_view operation, board::Link& link, const std::function<Outcome(board::Link&)>& run);
 
 template <typename Result>
-Result Logged(std::string_view operation, Result (*run)()) {
+Result Logged(std::string_view operation, board::Link& link, Result (*run)(board::Link&)) {
     Result result{};
-    RunLogged(operation, [&] {
-        result = run();
+    RunLogged(operation, link, [&](board::Link& on) {
+        result = run(on);
         return OutcomeOf(result);
     });
     return result;

@@ -1,7 +1,6 @@
 #include "records/recorded_run.h"
 
-#include "board/connection.h"
-#include "board/operator_message.h"
+#include "board/link.h"
 #include "driver/clock.h"
 #include "driver/hex_text.h"
 #include "driver/traced_backend.h"
@@ -11,33 +10,32 @@
 
 namespace records {
 
-Record RecordRun(std::string_view operation, const std::string& device, const std::function<Outcome()>& run) {
+Record RecordRun(std::string_view operation, board::Link& link, const std::function<Outcome(board::Link&)>& run) {
     Record record;
     record.time = IsoTime(std::chrono::system_clock::now());
-    record.device = device;
+    record.device = link.Name();
     record.operation = std::string(operation);
-    board::MessageSink shown;
-    const auto sink = board::SetMessageSink([&](std::string_view text) {
+    board::MessageSink shown = link.Messages();
+    link.SendMessagesTo([&](std::string_view text) {
         record.messages.emplace_back(text);
         if (shown) shown(text);
+        else board::ShowMessage(text);
     });
-    shown = sink.Previous();
-    board::ForgetReply();
-    driver::LabelTrace(operation);
+    link.ForgetReply();
+    link.Label(operation);
     const driver::Clock::TimePoint start = driver::CurrentClock().Now();
-    const Outcome outcome = run();
+    const Outcome outcome = run(link);
     record.ms = std::chrono::duration<double, std::milli>(driver::CurrentClock().Now() - start).count();
+    link.SendMessagesTo(std::move(shown));
     record.ok = outcome.ok && record.messages.empty();
     record.value = outcome.value;
     record.number = outcome.number;
     record.unit = outcome.unit;
-    record.reply = driver::HexText(board::LastReply().data(), board::LastReply().size());
+    record.reply = driver::HexText(link.LastReply().data(), link.LastReply().size());
     return record;
 }
 
-Record RunRecorded(const Operation& operation, const std::string& device) {
-    return RecordRun(operation.name, device, operation.run);
-}
+Record RunRecorded(const Operation& operation, board::Link& link) { return RecordRun(operation.name, link, operation.run); }
 
 std::string IsoTime(std::chrono::system_clock::time_point time) {
     const auto sinceEpoch = time.time_since_epoch();

@@ -7,8 +7,9 @@
 
 namespace trend {
 
-Sampler::Sampler(std::vector<SampleSeries>& series, std::chrono::milliseconds interval, QObject* parent)
-    : QObject(parent), series_(series) {
+Sampler::Sampler(std::vector<SampleSeries>& series, std::chrono::milliseconds interval, board::Link& link,
+                 QObject* parent)
+    : QObject(parent), series_(series), link_(link) {
     timer_.setInterval(interval);
     connect(&timer_, &QTimer::timeout, this, &Sampler::SampleNow);
 }
@@ -20,11 +21,13 @@ void Sampler::SetRunning(bool running) {
 
 void Sampler::SampleNow() {
     if (records::PressRunning()) return;
-    const auto quiet = board::SetMessageSink([](std::string_view) {});
+    board::MessageSink shown = link_.Messages();
+    link_.SendMessagesTo([](std::string_view) {});
     for (SampleSeries& series : series_) {
         const records::Operation* operation = records::FindOperation(series.Operation());
-        if (operation != nullptr) series.Add(records::RunRecorded(*operation, series.Device()));
+        if (operation != nullptr) series.Add(records::RunRecorded(*operation, link_));
     }
+    link_.SendMessagesTo(std::move(shown));
     emit Sampled();
 }
 

@@ -5,6 +5,7 @@
 // the same. A tick that comes while a press is under way (its message box
 // open) is skipped: the board serves one operation at a time.
 
+#include "board/link.h"
 #include "trend/sample_series.h"
 
 #include <QObject>
@@ -19,7 +20,9 @@ class Sampler : public QObject {
     Q_OBJECT
 
 public:
-    Sampler(std::vector<SampleSeries>& series, std::chrono::milliseconds interval, QObject* parent = nullptr);
+    // Samples on `link`, the panel's, which outlives the sampler.
+    Sampler(std::vector<SampleSeries>& series, std::chrono::milliseconds interval, board::Link& link,
+            QObject* parent = nullptr);
 
     void SetRunning(bool running);
     bool Running() const { return timer_.isActive(); }
@@ -35,6 +38,7 @@ signals:
 
 private:
     std::vector<SampleSeries>& series_;
+    board::Link& link_;
     QTimer timer_;
 };
 

@@ -39,13 +39,13 @@ Span AllKept(const std::vector<SampleSeries>& series, std::int64_t now) {
 
 }  // namespace
 
-TrendWindow::TrendWindow(const TrendOptions& options, const std::string& device, QWidget& panel)
+TrendWindow::TrendWindow(const TrendOptions& options, const std::string& device, QWidget& panel, board::Link& link)
     : QWidget(&panel, Qt::Window),
       panel_(panel),
       chartArea_(new QWidget(this)),
       controls_(new TrendControls(options.interval, this)),
-      watch_(records::WatchPresses(std::make_shared<records::PressWatch>(
-          records::PressWatch{device, [this](const records::Record& record) { Seen(record); }}))) {
+      watch_(records::pressWatchHook.Install(std::make_shared<records::PressWatch>(
+          records::PressWatch{[this](const records::Record& record) { Seen(record); }}))) {
     setWindowTitle(QStringLiteral("Trend: ") + QString::fromStdString(device));
     setAccessibleName(QStringLiteral("Trend"));
     auto* chartsLayout = new QVBoxLayout(chartArea_);
@@ -58,7 +58,7 @@ TrendWindow::TrendWindow(const TrendOptions& options, const std::string& device,
         charts_.push_back(new TrendChart(*operation, chartArea_));
         chartsLayout->addWidget(charts_.back(), 1);
     }
-    sampler_ = new Sampler(series_, options.interval, this);
+    sampler_ = new Sampler(series_, options.interval, link, this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(controls_);
     layout->addWidget(chartArea_, 1);
@@ -162,10 +162,12 @@ void TrendWindow::ShowBeside() {
     SetRunning(true);
 }
 
-std::function<std::unique_ptr<QWidget>(QWidget& panel)> TrendBeside(TrendOptions options, std::string device,
-                                                                   std::string logPath) {
-    return [options = std::move(options), device = std::move(device), logPath = std::move(logPath)](QWidget& panel) {
-        auto window = std::make_unique<TrendWindow>(options, device, panel);
+std::function<std::unique_ptr<QWidget>(QWidget& panel, board::Link& link)> TrendBeside(TrendOptions options,
+                                                                                     std::string device,
+                                                                                     std::string logPath) {
+    return [options = std::move(options), device = std::move(device), logPath = std::move(logPath)](
+               QWidget& panel, board::Link& link) {
+        auto window = std::make_unique<TrendWindow>(options, device, panel, link);
         if (logPath.empty()) return std::unique_ptr<QWidget>(std::move(window));
         const common::Result<std::size_t> preloaded = window->Preload(logPath);
         if (!preloaded) std::fprintf(stderr, "quillane: the trend starts empty: %s\n", preloaded.error().c_str());

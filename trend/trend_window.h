@@ -4,8 +4,9 @@
 // operation, with its controls above the charts. A window of the panel's
 // own, so the panel's modal run leaves it usable.
 
+#include "board/link.h"
 #include "common/result.h"
-#include "common/scoped_hook.h"
+#include "common/hook.h"
 #include "records/press_log.h"
 #include "trend/sample_series.h"
 #include "trend/trend_options.h"
@@ -25,8 +26,9 @@ class TrendControls;
 
 class TrendWindow : public QWidget {
 public:
-    // Sampling starts when `panel` shows (at once if it already does).
-    TrendWindow(const TrendOptions& options, const std::string& device, QWidget& panel);
+    // Sampling on the panel's `link` starts when `panel` shows (at once if
+    // it already does).
+    TrendWindow(const TrendOptions& options, const std::string& device, QWidget& panel, board::Link& link);
     ~TrendWindow() override;
 
     // The rows the --log file holds for this device, then live.
@@ -66,7 +68,8 @@ private:
 
 // What the application opens beside its panel with --trend; the log's rows
 // are preloaded when `logPath` names one.
-std::function<std::unique_ptr<QWidget>(QWidget& panel)> TrendBeside(TrendOptions options, std::string device,
-                                                                   std::string logPath);
+std::function<std::unique_ptr<QWidget>(QWidget& panel, board::Link& link)> TrendBeside(TrendOptions options,
+                                                                                     std::string device,
+                                                                                     std::string logPath);
 
 }  // namespace trend

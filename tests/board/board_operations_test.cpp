@@ -11,7 +11,7 @@ TEST_F(BoardOperations, EachSendsItsFrameAndDecodesTheReply) {
     for (const OperationCase& op : Operations()) {
         messages.clear();
         Connect();
-        EXPECT_EQ(op.run(), op.result) << op.name;
+        EXPECT_EQ(op.run(link), op.result) << op.name;
         EXPECT_EQ(Wire(), op.frame) << op.name;
         EXPECT_TRUE(messages.empty()) << op.name;
     }
@@ -35,7 +35,7 @@ TEST_F(BoardOperations, FailuresShowExactlyTheirMessages) {
             if (b.replyOnly && !op.hasReply) continue;
             messages.clear();
             Connect(b.settings);
-            EXPECT_EQ(op.run(), std::nullopt) << op.name << " on " << b.settings;
+            EXPECT_EQ(op.run(link), std::nullopt) << op.name << " on " << b.settings;
             EXPECT_EQ(messages, b.expected(op)) << op.name << " on " << b.settings;
         }
     }
@@ -47,11 +47,11 @@ TEST_F(BoardOperations, DecodesTheBoardsValues) {
         std::function<std::optional<std::string>()> run;
         const char* text;
     } cases[] = {
-        {"temp=0xFC90", [] { return AsText(board::ReadTemp()); }, "-67.0\u00B0 F"},
-        {"ad=1023", [] { return AsText(board::ReadAdCh5()); }, "5.00"},
-        {"id=hex:414200434400", [] { return board::GetBoardId(); }, "AB"},
-        {"convert=255", [] { return AsText(board::ConvertA0()); }, "255"},
-        {"a0=0", [] { return AsText(board::ReadA0()); }, "0"},
+        {"temp=0xFC90", [this] { return AsText(board::ReadTemp(link)); }, "-67.0\u00B0 F"},
+        {"ad=1023", [this] { return AsText(board::ReadAdCh5(link)); }, "5.00"},
+        {"id=hex:414200434400", [this] { return board::GetBoardId(link); }, "AB"},
+        {"convert=255", [this] { return AsText(board::ConvertA0(link)); }, "255"},
+        {"a0=0", [this] { return AsText(board::ReadA0(link)); }, "0"},
     };
     for (const auto& c : cases) {
         Connect(c.settings);
@@ -62,7 +62,7 @@ TEST_F(BoardOperations, DecodesTheBoardsValues) {
 TEST_F(BoardOperations, ReadingsGiveTheNumberTheirTextShowsWithItsUnit) {
     const struct {
         const char* settings;
-        std::optional<board::Reading> (*run)();
+        std::optional<board::Reading> (*run)(board::Link&);
         double number;
         const char* unit;
     } cases[] = {
@@ -75,7 +75,7 @@ TEST_F(BoardOperations, ReadingsGiveTheNumberTheirTextShowsWithItsUnit) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.settings);
         Connect(c.settings);
-        const std::optional<board::Reading> reading = c.run();
+        const std::optional<board::Reading> reading = c.run(link);
         ASSERT_TRUE(reading.has_value());
         EXPECT_EQ(reading->number, c.number);
         EXPECT_EQ(reading->unit, c.unit);
@@ -89,16 +89,16 @@ TEST_F(BoardOperations, OnlyReadA0PurgesBeforeItsExchangeAndEachReadsItsReplyLen
         std::vector<std::string> calls;
     } cases[] = {
         // Each exchange starts with its own purge; only ReadA0 purges before it.
-        {"MakeE0High", [] { board::MakeE0High(); }, {"Purge 1", "GetQueueStatus", "Write 5", "Read 1"}},
-        {"MakeE0Low", [] { board::MakeE0Low(); }, {"Purge 1", "GetQueueStatus", "Write 5", "Read 1"}},
-        {"ReadA0", [] { board::ReadA0(); },
+        {"MakeE0High", [this] { board::MakeE0High(link); }, {"Purge 1", "GetQueueStatus", "Write 5", "Read 1"}},
+        {"MakeE0Low", [this] { board::MakeE0Low(link); }, {"Purge 1", "GetQueueStatus", "Write 5", "Read 1"}},
+        {"ReadA0", [this] { board::ReadA0(link); },
          {"Purge 1", "Purge 1", "GetQueueStatus", "Write 4", "Read 1", "Read 1"}},
-        {"GetBoardId", [] { board::GetBoardId(); }, {"Purge 1", "GetQueueStatus", "Write 3", "Read 1", "Read 6"}},
-        {"SetupAd", [] { board::SetupAd(); }, {"Purge 1", "GetQueueStatus", "Write 5", "Read 1"}},
-        {"SetupDigital", [] { board::SetupDigital(); }, {"Purge 1", "GetQueueStatus", "Write 5", "Read 1"}},
-        {"ReadAdCh5", [] { board::ReadAdCh5(); }, {"Purge 1", "GetQueueStatus", "Write 4", "Read 1", "Read 2"}},
-        {"ConvertA0", [] { board::ConvertA0(); }, {"Purge 1", "GetQueueStatus", "Write 4", "Read 1", "Read 1"}},
-        {"ReadTemp", [] { board::ReadTemp(); }, {"Purge 1", "GetQueueStatus", "Write 4", "Read 1", "Read 9"}},
+        {"GetBoardId", [this] { board::GetBoardId(link); }, {"Purge 1", "GetQueueStatus", "Write 3", "Read 1", "Read 6"}},
+        {"SetupAd", [this] { board::SetupAd(link); }, {"Purge 1", "GetQueueStatus", "Write 5", "Read 1"}},
+        {"SetupDigital", [this] { board::SetupDigital(link); }, {"Purge 1", "GetQueueStatus", "Write 5", "Read 1"}},
+        {"ReadAdCh5", [this] { board::ReadAdCh5(link); }, {"Purge 1", "GetQueueStatus", "Write 4", "Read 1", "Read 2"}},
+        {"ConvertA0", [this] { board::ConvertA0(link); }, {"Purge 1", "GetQueueStatus", "Write 4", "Read 1", "Read 1"}},
+        {"ReadTemp", [this] { board::ReadTemp(link); }, {"Purge 1", "GetQueueStatus", "Write 4", "Read 1", "Read 9"}},
     };
     for (const auto& c : cases) {
         Connect();

@@ -9,7 +9,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 namespace {
 
-int Send(const Bytes& payload) { return board::SendCommand(payload.data(), payload.size()); }
+int Send(board::Link& link, const Bytes& payload) { return board::SendCommand(link, payload.data(), payload.size()); }
 
 }  // namespace
 
@@ -33,7 +33,7 @@ TEST_F(CommandExchange, FramesCarryLengthPayloadAndCheckByteOnly) {
     };
     for (const auto& c : cases) {
         Connect();
-        Send(c.payload);
+        Send(link, c.payload);
         EXPECT_EQ(Wire(), c.frame) << "payload of " << c.payload.size() << " bytes";
     }
 }
@@ -41,21 +41,21 @@ TEST_F(CommandExchange, FramesCarryLengthPayloadAndCheckByteOnly) {
 TEST_F(CommandExchange, MoreLeftoverBytesThanTheScratchAreaAreDrainedInPieces) {
     Connect("extra=200", [](ProbedBackend& probe) { probe.purgeKeepsInput = true; });
 
-    ASSERT_EQ(Send({0xA7}), 1);  // leaves the ID and 200 filler bytes unread
-    ASSERT_EQ(Send({0xA7}), 1);
+    ASSERT_EQ(Send(link, {0xA7}), 1);  // leaves the ID and 200 filler bytes unread
+    ASSERT_EQ(Send(link, {0xA7}), 1);
     EXPECT_LE(Probe().largestRead, 52u);
     DWORD waiting = 0;
-    FT_GetQueueStatus(board::deviceHandle, &waiting);
+    FT_GetQueueStatus(link.deviceHandle, &waiting);
     EXPECT_EQ(waiting, 6u + 200u) << "only the second answer's ID and filler remain";
 }
 
 TEST_F(CommandExchange, StepsRunInOrderWithThePauseBeforeTheAckRead) {
     Connect("extra=3", [](ProbedBackend& probe) { probe.purgeKeepsInput = true; });
     EXPECT_EQ(Probe().calls, (std::vector<std::string>{"Open 1 @0ms", "SetTimeouts 200 200 @0ms"}));
-    ASSERT_EQ(Send({0xA6, 0x48, 0x01}), 1);  // leaves the 3 filler bytes
+    ASSERT_EQ(Send(link, {0xA6, 0x48, 0x01}), 1);  // leaves the 3 filler bytes
     Probe().calls.clear();
 
-    ASSERT_EQ(Send({0xA6, 0x48, 0x01}), 1);
+    ASSERT_EQ(Send(link, {0xA6, 0x48, 0x01}), 1);
     EXPECT_EQ(Probe().calls, (std::vector<std::string>{"Purge 1 @20ms", "GetQueueStatus @20ms", "Read 3 @20ms",
                                                        "Write 5 @20ms", "Read 1 @40ms"}));
 }
@@ -63,36 +63,36 @@ TEST_F(CommandExchange, StepsRunInOrderWithThePauseBeforeTheAckRead) {
 TEST_F(CommandExchange, AbsentBoardFailsOpenOnceThenRefusesSilently) {
     Connect("absent");
     EXPECT_EQ(messages, (std::vector<std::string>{"Error: Could not open a device"}));
-    EXPECT_EQ(board::deviceHandle, nullptr);
-    EXPECT_EQ(Send({0xA7}), 0);
+    EXPECT_EQ(link.deviceHandle, nullptr);
+    EXPECT_EQ(Send(link, {0xA7}), 0);
     EXPECT_EQ(messages.size(), 1u);
 }
 
 TEST_F(CommandExchange, OpensSecondDeviceWithTimeouts) {
     Connect("ack=none");
-    ASSERT_NE(board::deviceHandle, nullptr);
+    ASSERT_NE(link.deviceHandle, nullptr);
     EXPECT_EQ(Probe().calls, (std::vector<std::string>{"Open 1 @0ms", "SetTimeouts 200 200 @0ms"}));
-    Send({0xA7});
+    Send(link, {0xA7});
     EXPECT_EQ(Wire().size(), 3u) << "the frame reached channel B";
     EXPECT_EQ(clock.sleeps.back(), 200ms) << "the read gave up after the 200 ms time-out";
 }
 
 TEST_F(CommandExchange, OversizedPayloadIsRefusedBeforeTheWire) {
     Connect();
-    EXPECT_EQ(Send(Bytes(51, 0xA7)), 0);
+    EXPECT_EQ(Send(link, Bytes(51, 0xA7)), 0);
     EXPECT_TRUE(Wire().empty());
 }
 
 TEST_F(CommandExchange, ShortReplyIsAFailedRead) {
     Connect("reply=short");
-    ASSERT_EQ(Send({0xA9, 0x05}), 1);
+    ASSERT_EQ(Send(link, {0xA9, 0x05}), 1);
     std::uint8_t reply[2] = {};
-    EXPECT_NE(board::ReadReply(reply, 2), FT_OK);
+    EXPECT_NE(board::ReadReply(link, reply, 2), FT_OK);
 }
 
 TEST_F(CommandExchange, TimedOutWriteIsFollowedByThePauseAndTheAckRead) {
     Connect("write=timeout");
-    EXPECT_EQ(Send({0xA7}), 0);
+    EXPECT_EQ(Send(link, {0xA7}), 0);
     EXPECT_EQ(messages, (std::vector<std::string>{"Timeout occurred"}));
     EXPECT_EQ(clock.sleeps, (std::vector<std::chrono::microseconds>{200ms, 20ms, 200ms}))
         << "the write time-out, the answer pause, the read time-out";

@@ -25,7 +25,7 @@ TEST_F(DefaultEeData, ProgramsTheDualFifoRecord) {
     // A chip without a serial number gets the record's empty one.
     Connect();
     Sim().SetEeprom(FactoryImage(""));
-    board::WriteDefaultEeData();
+    board::WriteDefaultEeData(link);
     EXPECT_TRUE(messages.empty());
     ASSERT_TRUE(Sim().LastProgrammed().has_value());
     const driver::EeRecord& e = *Sim().LastProgrammed();
@@ -74,7 +74,7 @@ TEST_F(DefaultEeData, RefusedWriteIsShownAndNothingIsProgrammed) {
     for (const auto& c : cases) {
         messages.clear();
         Connect(c.settings);
-        board::WriteDefaultEeData();
+        board::WriteDefaultEeData(link);
         EXPECT_EQ(messages, c.messages) << c.settings;
         EXPECT_FALSE(Sim().LastProgrammed().has_value()) << c.settings;
     }
@@ -103,7 +103,7 @@ TEST_F(DefaultEeData, KeepsTheChipsSerialNumberAndBacksUpFirst) {
             probe.beforeEepromWrite = [&] { backupsAtWrite = home.Backups(); };
         });
         Sim().SetEeprom(row.chip);
-        board::WriteDefaultEeData();
+        board::WriteDefaultEeData(link);
 
         EXPECT_TRUE(messages.empty());
         ASSERT_TRUE(Sim().LastProgrammed().has_value());
@@ -126,7 +126,7 @@ TEST_F(DefaultEeData, KeepsTheChipsSerialNumberAndBacksUpFirst) {
 
 TEST_F(DefaultEeData, EveryWriteLeavesItsOwnBackup) {
     Connect();
-    for (int press = 0; press < 3; ++press) board::WriteDefaultEeData();
+    for (int press = 0; press < 3; ++press) board::WriteDefaultEeData(link);
     EXPECT_EQ(stateHome.Backups().size(), 3u);
     EXPECT_EQ(notices.lines.size(), 3u);
 }
@@ -164,14 +164,14 @@ TEST_F(DefaultEeData, WithoutABackupOnlyTheOperatorOrASkipLetsItWrite) {
         std::vector<std::string> questions;
         std::optional<common::ScopedHook<board::QuestionSink>> asking;
         if (row.answer) {
-            asking.emplace(board::SetQuestionSink([&](std::string_view question) {
+            asking.emplace(board::questionSinkHook.Install([&](std::string_view question) {
                 questions.emplace_back(question);
                 return *row.answer;
             }));
         }
-        const auto skip = board::SkipEeBackup(row.skip);
+        const auto skip = board::skipEeBackupHook.Install(row.skip);
         Connect(row.spec);
-        EXPECT_EQ(board::WriteDefaultEeData(), row.programmed);
+        EXPECT_EQ(board::WriteDefaultEeData(link), row.programmed);
         EXPECT_EQ(Sim().LastProgrammed().has_value(), row.programmed);
         if (row.stateHomeIsFile) setenv("XDG_STATE_HOME", home.Root().c_str(), 1);
         EXPECT_TRUE(home.Backups().empty());

@@ -71,7 +71,7 @@ protected:
         CommandRun run;
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
-        run.status = cli::RunEepromOnOpenBoard(options, format, "BOARD:B");
+        run.status = cli::RunEepromOnOpenBoard(options, format, link);
         run.out = testing::internal::GetCapturedStdout();
         run.err = testing::internal::GetCapturedStderr();
         return run;
@@ -161,7 +161,7 @@ TEST_F(EepromCommand, WriteDefaultBacksUpKeepsTheSerialNumberAndVerifies) {
         EXPECT_EQ(*eeprom::LoadImageFile(backup), before);
         ASSERT_EQ(notices.lines.size(), 2u);
         EXPECT_EQ(notices.lines[0], "the EEPROM image was backed up to " + backup.string());
-        EXPECT_EQ(notices.lines[1], "the default record was written to BOARD:B and reads back as written");
+        EXPECT_EQ(notices.lines[1], "the default record was written to " + link.Name() + " and reads back as written");
 
         const common::Result<driver::EeRecord> after = eeprom::DecodeImage(ChipImage());
         ASSERT_TRUE(after) << after.error();
@@ -394,7 +394,7 @@ TEST_F(EepromCommand, WriteDefaultRefusesADamagedImageAndNamesItsNewestBackup) {
         EXPECT_TRUE(Contains(run.err, row.said)) << run.err;
         EXPECT_TRUE(Contains(run.err, "(--force writes the default record anyway)")) << run.err;
         if (row.damaged) {
-            EXPECT_TRUE(Contains(run.err, backup.string() + " --device=BOARD:B")) << run.err;
+            EXPECT_TRUE(Contains(run.err, backup.string() + " --device=" + link.Name())) << run.err;
         }
         EXPECT_EQ(ChipImage(), before);
     }
@@ -440,7 +440,7 @@ TEST_F(EepromCommand, WriteDefaultWritesTheSerialNumberGiven) {
         const common::Result<driver::EeRecord> after = eeprom::DecodeImage(ChipImage());
         ASSERT_TRUE(after) << after.error();
         EXPECT_EQ(after->serialNumber, "TVN0042");
-        EXPECT_EQ(notices.lines.back(), "the default record was written to BOARD:B and reads back as written");
+        EXPECT_EQ(notices.lines.back(), "the default record was written to " + link.Name() + " and reads back as written");
     }
 }
 

@@ -18,7 +18,7 @@ protected:
     void SetUp() override {
         auto backend = std::make_unique<sim::SimulatedBackend>(sim::BoardSettings{});
         sim_ = backend.get();
-        backend_.emplace(driver::InstallBackend(std::move(backend)));
+        backend_.emplace(driver::backendHook.Install(std::move(backend)));
     }
     void TearDown() override { backend_.reset(); }
 
@@ -147,7 +147,7 @@ TEST_F(DriverLayer, ReadWaitsForTheCountOrTheTimeout) {
 }
 
 TEST(DriverLayerWithoutBackend, EveryCallFails) {
-    const driver::BackendGuard none = driver::InstallBackend(nullptr);
+    const driver::BackendGuard none = driver::backendHook.Install(nullptr);
     FT_HANDLE handle = &handle;
     EXPECT_NE(FT_Open(1, &handle), FT_OK);
     EXPECT_EQ(handle, nullptr);

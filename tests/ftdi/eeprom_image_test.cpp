@@ -59,13 +59,13 @@ TEST_F(EepromImage, ImagesWrittenReadBackAndDecodeAsLibftdiDecodesThem) {
             SCOPED_TRACE(std::string(chip.chip.name) + ", " + row.name);
             ConnectChip("", chip.chip.options);
             const eeprom::Image image = *eeprom::EncodeImage(row.record, 0x56, chip.layout);
-            ASSERT_TRUE(eeprom::WriteChipImage(board::deviceHandle, image));
+            ASSERT_TRUE(eeprom::WriteChipImage(link.deviceHandle, image));
             EXPECT_EQ(emulator.Eeprom(), image);
-            EXPECT_EQ(*eeprom::ReadChipImage(board::deviceHandle), image);
+            EXPECT_EQ(*eeprom::ReadChipImage(link.deviceHandle), image);
             EXPECT_EQ(emulator.State().latencyTimer[1], 16) << "libftdi's write changes it; it is put back";
 
             driver::EeRecord libftdi;
-            ASSERT_EQ(FT_EE_Read(board::deviceHandle, &libftdi), FT_OK);
+            ASSERT_EQ(FT_EE_Read(link.deviceHandle, &libftdi), FT_OK);
             const common::Result<driver::EeRecord> ours = eeprom::DecodeImage(image);
             ASSERT_TRUE(ours) << ours.error();
             EXPECT_EQ(Names(eeprom::DiffRecords(libftdi, *ours)), std::vector<std::string>{});
@@ -82,7 +82,7 @@ TEST_F(EepromImage, AnImageLandsWholeWhateverThePartHeld) {
         for (const char* held : {"", "eeprom=blank", "eeprom=zeros", "eeprom=halves"}) {
             SCOPED_TRACE(std::string(chip.chip.name) + ", " + held);
             ConnectChip("", WithOptions(chip.chip, held));
-            EXPECT_TRUE(eeprom::WriteChipImage(board::deviceHandle, image));
+            EXPECT_TRUE(eeprom::WriteChipImage(link.deviceHandle, image));
             EXPECT_EQ(emulator.Eeprom(), image);
             EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
         }
@@ -96,7 +96,7 @@ TEST_F(EepromImage, LibftdiBuildsTheImageWeLayOut) {
     for (const ChipCase& chip : Chips()) {
         SCOPED_TRACE(chip.chip.name);
         ConnectChip("", chip.chip.options);
-        board::WriteDefaultEeData();
+        board::WriteDefaultEeData(link);
         EXPECT_EQ(emulator.Eeprom(), *eeprom::EncodeImage(expected, 0x56, chip.layout));
     }
 }
@@ -116,7 +116,7 @@ TEST_F(EepromImage, FailedReadsAndWritesSayWhy) {
         SCOPED_TRACE(row.name);
         ConnectChip(row.board);
         const eeprom::Image before = emulator.Eeprom();
-        EXPECT_FALSE(eeprom::WriteChipImage(board::deviceHandle, row.image));
+        EXPECT_FALSE(eeprom::WriteChipImage(link.deviceHandle, row.image));
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_NE(errors[0].find(row.error), std::string::npos) << errors[0];
         EXPECT_EQ(emulator.Eeprom(), before);

@@ -4,7 +4,7 @@
 
 #include "board/board_operations.h"
 #include "support/emulated_chip_fixture.h"
-#include "usb_call_counts.h"
+#include "support/usb_call_counts.h"
 
 #include <string>
 #include <vector>
@@ -70,8 +70,8 @@ TEST_F(EmulatedBus, ACableThatEnumeratesFirstShiftsIndexOne) {
     ASSERT_TRUE(emulator.PlugChips("ft232r:CABLE01,ft2232d:BOARD01"));
     messages.clear();
     Install(ftdi::MakeRealBackend());
-    ASSERT_NE(board::deviceHandle, nullptr);
-    EXPECT_FALSE(board::MakeE0High());
+    ASSERT_NE(link.deviceHandle, nullptr);
+    EXPECT_FALSE(board::MakeE0High(link));
     EXPECT_TRUE(emulator.BoardLog().empty());
     EXPECT_EQ(emulator.State().claimed[0], 1);
     EXPECT_EQ(messages, (std::vector<std::string>{"Timeout occurred", "Torvane module not responding to commands.(125)"}));
@@ -80,11 +80,11 @@ TEST_F(EmulatedBus, ACableThatEnumeratesFirstShiftsIndexOne) {
 // The controls watch the first board: the second chip's command never reaches it.
 TEST_F(EmulatedBus, EachDualChipHasItsOwnBoard) {
     ASSERT_TRUE(emulator.PlugChips("ft2232d:BOARD01,ft2232d:BOARD02", "id=T2C-07"));
-    const driver::BackendGuard backend = driver::InstallBackend(ftdi::MakeRealBackend());
-    board::deviceHandle = nullptr;
-    ASSERT_EQ(FT_Open(3, &board::deviceHandle), FT_OK);
-    FT_SetTimeouts(board::deviceHandle, 200, 200);
-    EXPECT_EQ(board::GetBoardId(), "T2C-07");
+    const driver::BackendGuard backend = driver::backendHook.Install(ftdi::MakeRealBackend());
+    link.deviceHandle = nullptr;
+    ASSERT_EQ(FT_Open(3, &link.deviceHandle), FT_OK);
+    FT_SetTimeouts(link.deviceHandle, 200, 200);
+    EXPECT_EQ(board::GetBoardId(link), "T2C-07");
     EXPECT_TRUE(emulator.BoardLog().empty());
     EXPECT_EQ(emulator.State().claimed[1], 0);
     EXPECT_TRUE(messages.empty());
@@ -117,16 +117,15 @@ TEST_F(EmulatedBus, TheChosenDeviceOpensBySerialNumberOrPortPath) {
         ASSERT_TRUE(emulator.PlugChips("ft2232d:BOARD01,ft2232d:BOARD02"));
         messages.clear();
         errors.clear();
-        const auto chosen = board::ChooseDevice(*driver::ParseDeviceSelector(row.selector));
-        Install(ftdi::MakeRealBackend());
-        EXPECT_EQ(board::deviceHandle != nullptr, row.opens);
+        Install(ftdi::MakeRealBackend(), *driver::ParseDeviceSelector(row.selector));
+        EXPECT_EQ(link.deviceHandle != nullptr, row.opens);
         if (!row.opens) {
             ASSERT_EQ(errors.size(), 1u);
             EXPECT_EQ(errors[0].rfind(row.error, 0), 0u) << errors[0];
             EXPECT_EQ(messages, (std::vector<std::string>{"Error: Could not open a device"}));
             continue;
         }
-        EXPECT_TRUE(board::MakeE0High());
+        EXPECT_TRUE(board::MakeE0High(link));
         EXPECT_EQ(emulator.BoardLog().empty(), !row.firstBoard);
         EXPECT_TRUE(errors.empty());
     }
@@ -134,24 +133,25 @@ TEST_F(EmulatedBus, TheChosenDeviceOpensBySerialNumberOrPortPath) {
 
 TEST_F(EmulatedBus, AnOpenReadsOnlyTheStringsItsSelectorNeeds) {
     // One enumeration finds the channel. Each chip's serial number costs a
-    // device open and a string read; the channel's own open is one more.
+    // device open and a string read; the channel's own open is one more, and
+    // the serial number records name it by is read on it when finding it
+    // did not need it.
     const struct {
         const char* name;
         const char* selector;
         int opens;
         int stringReads;
     } rows[] = {
-        {"index", "1", 1, 0},
-        {"port path", "usb:1-2:B", 1, 0},
+        {"index", "1", 1, 1},
+        {"port path", "usb:1-2:B", 1, 1},
         {"serial number", "BOARD02:B", 3, 2},
         {"unknown port, the error naming every chip's serial number", "usb:2-1:B", 2, 2},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         ASSERT_TRUE(emulator.PlugChips("ft2232d:BOARD01,ft2232d:BOARD02"));
-        const auto chosen = board::ChooseDevice(*driver::ParseDeviceSelector(row.selector));
         const UsbCallCounts before = CountedUsbCalls();
-        Install(ftdi::MakeRealBackend());
+        Install(ftdi::MakeRealBackend(), *driver::ParseDeviceSelector(row.selector));
         const UsbCallCounts after = CountedUsbCalls();
         EXPECT_EQ(after.enumerations - before.enumerations, 1);
         EXPECT_EQ(after.opens - before.opens, row.opens);

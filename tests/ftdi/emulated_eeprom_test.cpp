@@ -206,7 +206,7 @@ TEST_F(EmulatedEeprom, DefaultImageIsWrittenWholeWhateverThePartHeld) {
         for (const auto& row : rows) {
             SCOPED_TRACE(std::string(layout.chip.name) + ": " + row.name);
             ConnectChip("", WithOptions(layout.chip, row.chip));
-            board::WriteDefaultEeData();
+            board::WriteDefaultEeData(link);
             EXPECT_TRUE(messages.empty());
             EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
             ExpectImage(emulator.Eeprom(), row.keepsSerial ? KeepingSerial(layout.image, "FTEMU001",
@@ -272,7 +272,7 @@ TEST_F(EmulatedEeprom, EachFieldOfTheRecordLandsInItsByte) {
             ConnectChip("", layout.chip.options);
             FT_PROGRAM_DATA record = board::DefaultEeConfig();
             row.change(record);
-            ASSERT_EQ(FT_EE_Program(board::deviceHandle, &record), FT_OK) << ::testing::PrintToString(errors);
+            ASSERT_EQ(FT_EE_Program(link.deviceHandle, &record), FT_OK) << ::testing::PrintToString(errors);
             Bytes expected = Expand(layout.image);
             for (const auto& [at, value] : ft2232h && row.onFt2232h ? *row.onFt2232h : row.bytes) expected[at] = value;
             const Bytes image = emulator.Eeprom();
@@ -286,7 +286,7 @@ TEST_F(EmulatedEeprom, DefaultRecordDecodesAsTheBoardsDualFifoConfiguration) {
     for (const ChipLayout& layout : Layouts()) {
         SCOPED_TRACE(layout.chip.name);
         ConnectChip("", layout.chip.options);
-        board::WriteDefaultEeData();
+        board::WriteDefaultEeData(link);
         EXPECT_TRUE(messages.empty());
         EXPECT_TRUE(errors.empty());
 
@@ -342,7 +342,7 @@ TEST_F(EmulatedEeprom, KeepsTheEepromTypeAndTheLatencyTimer) {
                 SetLatencyTimerBeside(c.changedAfterOpen);
                 ASSERT_EQ(emulator.State().latencyTimer[1], c.changedAfterOpen);
             }
-            board::WriteDefaultEeData();
+            board::WriteDefaultEeData(link);
             EXPECT_TRUE(messages.empty());
             EXPECT_EQ(emulator.Eeprom().at(layout.typeAt), 0x56);
             EXPECT_EQ(emulator.State().latencyTimer[1], c.latency);
@@ -355,7 +355,7 @@ TEST_F(EmulatedEeprom, AWriteThatDoesNotStickIsAFailure) {
     for (const EmulatedChipType& chip : DualChannelChips()) {
         SCOPED_TRACE(chip.name);
         ConnectChip("eeprom=refuse", chip.options);
-        board::WriteDefaultEeData();
+        board::WriteDefaultEeData(link);
         EXPECT_EQ(messages, std::vector<std::string>{"Error: Could not write the EEPROM"});
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_NE(errors[0].find("read back differs from what was written"), std::string::npos) << errors[0];
@@ -368,7 +368,7 @@ TEST_F(EmulatedEeprom, ChipShowsTheWrittenIdentityOnceReplugged) {
         SCOPED_TRACE(chip.name);
         ConnectChip("", chip.options);
         const std::string factoryProduct = ftdi::MakeRealBackend()->ListDevices().at(1).description;
-        board::WriteDefaultEeData();
+        board::WriteDefaultEeData(link);
         ASSERT_TRUE(messages.empty());
         EXPECT_EQ(ftdi::MakeRealBackend()->ListDevices().at(1).description, factoryProduct)
             << "the chip reads its EEPROM only at power-up";
@@ -400,7 +400,7 @@ TEST_F(EmulatedEeprom, AWriteProtectedPartIsRefusedNeverCutShort) {
             SCOPED_TRACE(std::string(chip.name) + ": " + row.name);
             ConnectChip("eeprom=refuse", WithOptions(chip, row.chip));
             const Bytes before = emulator.Eeprom();
-            board::WriteDefaultEeData();
+            board::WriteDefaultEeData(link);
             EXPECT_EQ(messages, std::vector<std::string>{"Error: Could not write the EEPROM"});
             ASSERT_EQ(errors.size(), 1u);
             EXPECT_NE(errors[0].find(row.why), std::string::npos) << errors[0];
@@ -416,7 +416,7 @@ TEST_F(EmulatedEeprom, ARecordTooLongForTheImageLeavesThePartAsItWas) {
         const Bytes before = emulator.Eeprom();
         FT_PROGRAM_DATA record = board::DefaultEeConfig();
         record.Description = "A description far longer than the image has room for";
-        EXPECT_NE(FT_EE_Program(board::deviceHandle, &record), FT_OK);
+        EXPECT_NE(FT_EE_Program(link.deviceHandle, &record), FT_OK);
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_NE(errors[0].find("building the image"), std::string::npos) << errors[0];
         EXPECT_EQ(emulator.Eeprom(), before);

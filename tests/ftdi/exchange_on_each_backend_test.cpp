@@ -19,7 +19,7 @@ const char* NameOf(Backend backend) { return backend == Backend::Simulated ? "Si
 
 void PrintTo(Backend backend, std::ostream* out) { *out << NameOf(backend); }
 
-int Send(const Bytes& payload) { return board::SendCommand(payload.data(), payload.size()); }
+int Send(board::Link& link, const Bytes& payload) { return board::SendCommand(link, payload.data(), payload.size()); }
 
 }  // namespace
 
@@ -57,9 +57,9 @@ TEST_P(ExchangeOnEachBackend, AcknowledgementTimeoutsAndStaleBytes) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         Open(row.board);
-        for (const Bytes& payload : row.before) ASSERT_EQ(Send(payload), 1);
+        for (const Bytes& payload : row.before) ASSERT_EQ(Send(link, payload), 1);
         const auto start = clock.Elapsed();
-        EXPECT_EQ(Send(row.payload), row.result);
+        EXPECT_EQ(Send(link, row.payload), row.result);
         EXPECT_EQ(messages, row.messages);
         if (row.duration) {
             EXPECT_EQ(clock.Elapsed() - start, *row.duration);
@@ -80,7 +80,7 @@ TEST_P(ExchangeOnEachBackend, FailedWritesShowTheirMessageSequence) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         Open(row.board);
-        EXPECT_FALSE(board::MakeE0High());
+        EXPECT_FALSE(board::MakeE0High(link));
         EXPECT_EQ(messages, row.messages);
     }
 }

@@ -1,7 +1,7 @@
 #include "board/board_operations.h"
 #include "support/emulated_chip_fixture.h"
 #include "support/emulated_chip_types.h"
-#include "usb_call_counts.h"
+#include "support/usb_call_counts.h"
 
 #include <ftdi.h>
 
@@ -71,8 +71,8 @@ TEST_F(LibftdiBackend, ListingWithoutAccessStillCountsEveryChannel) {
 
 TEST_F(LibftdiBackend, IndexOneOpensChannelBAlone) {
     ConnectChip("", "mode=bitbang");
-    ASSERT_NE(board::deviceHandle, nullptr);
-    EXPECT_TRUE(board::MakeE0High());
+    ASSERT_NE(link.deviceHandle, nullptr);
+    EXPECT_TRUE(board::MakeE0High(link));
     EXPECT_EQ(emulator.BoardLog(), kMakeE0HighFrame);
 
     const QuillaneEmulatorState state = emulator.State();
@@ -96,7 +96,7 @@ TEST_F(LibftdiBackend, OpeningSetsTheLatencyTimerAnotherProgramLeft) {
         Install(ftdi::MakeRealBackend());
         EXPECT_EQ(emulator.State().latencyTimer[1], 16);
         const auto start = clock.Elapsed();
-        EXPECT_TRUE(board::MakeE0High());
+        EXPECT_TRUE(board::MakeE0High(link));
         EXPECT_EQ(clock.Elapsed() - start, 20ms) << "acknowledged once the answer pause is over";
         EXPECT_TRUE(messages.empty());
         EXPECT_TRUE(errors.empty());
@@ -122,11 +122,11 @@ TEST_F(LibftdiBackend, TheStaleInputDrainAsksTheChipOnceItsLatencyTimerCanHaveRu
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         ConnectChip();
-        ASSERT_TRUE(board::MakeE0High());
+        ASSERT_TRUE(board::MakeE0High(link));
         clock.SleepFor(row.quiet);
         const int before = CountedUsbCalls().bulkIns;
         const auto start = clock.Elapsed();
-        EXPECT_TRUE(board::MakeE0High());
+        EXPECT_TRUE(board::MakeE0High(link));
         EXPECT_EQ(CountedUsbCalls().bulkIns - before, row.drainPolls + 1) << "and one for the acknowledgement";
         EXPECT_EQ(clock.Elapsed() - start, row.duration);
     }
@@ -184,16 +184,16 @@ TEST_F(LibftdiBackend, FailedOpenLeavesTheHandleNullAndSaysWhatToCheck) {
 
 TEST_F(LibftdiBackend, UnplugFailsEveryLaterCallAtOnceThenOpeningFails) {
     ConnectChip();
-    ASSERT_TRUE(board::MakeE0High());
+    ASSERT_TRUE(board::MakeE0High(link));
     emulator.Unplug();
     const auto before = clock.Elapsed();
 
-    EXPECT_EQ(board::ReadTemp(), std::nullopt);
+    EXPECT_EQ(board::ReadTemp(link), std::nullopt);
     EXPECT_EQ(messages, (std::vector<std::string>{"Torvane module not responding to commands.(1284)"}));
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_TRUE(Contains(errors[0], "was the board unplugged?")) << errors[0];
 
-    FT_HANDLE handle = board::deviceHandle;
+    FT_HANDLE handle = link.deviceHandle;
     DWORD count = 0;
     std::uint8_t byte = 0;
     const FT_PROGRAM_DATA record{};
@@ -207,22 +207,22 @@ TEST_F(LibftdiBackend, UnplugFailsEveryLaterCallAtOnceThenOpeningFails) {
     EXPECT_EQ(clock.Elapsed(), before) << "nothing waited for the missing chip";
 
     messages.clear();
-    board::OpenConnection();
-    EXPECT_EQ(board::deviceHandle, nullptr);
+    board::OpenConnection(link);
+    EXPECT_EQ(link.deviceHandle, nullptr);
     EXPECT_EQ(messages, (std::vector<std::string>{"Error: Could not open a device"}));
     EXPECT_TRUE(Contains(errors.back(), "no FTDI device at index 1")) << errors.back();
 }
 
 TEST_F(LibftdiBackend, WritesKeepTheConnectionsWriteTimeout) {
     ConnectChip();
-    ASSERT_TRUE(board::MakeE0High());
+    ASSERT_TRUE(board::MakeE0High(link));
     EXPECT_EQ(emulator.State().lastWriteTimeoutMs, 200u);
 }
 
 TEST_F(LibftdiBackend, TimedOutWriteSucceedsWithTheCountSentAndNoErrorLine) {
     ConnectChip("write=timeout");
     DWORD written = 77;
-    EXPECT_EQ(FT_Write(board::deviceHandle, kMakeE0HighFrame.data(), 5, &written), FT_OK);
+    EXPECT_EQ(FT_Write(link.deviceHandle, kMakeE0HighFrame.data(), 5, &written), FT_OK);
     EXPECT_EQ(written, 0u);
     EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
 }

@@ -482,7 +482,7 @@ private slots:
         QString askedFile;
         unsigned askedContext = 0;
         {
-            const auto engine = dialog::SetHelpEngine([&](const QString& file, unsigned context) {
+            const auto engine = dialog::helpEngineHook.Install([&](const QString& file, unsigned context) {
                 askedFile = file;
                 askedContext = context;
                 return false;

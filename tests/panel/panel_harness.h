@@ -31,12 +31,12 @@ public:
         if (!parsed) qFatal("bad board settings: %s", parsed.error().c_str());
         auto backend = std::make_unique<ProbedBackend>(*parsed);
         backend_ = backend.get();
-        backendGuard_.emplace(driver::InstallBackend(std::move(backend)));
+        backendGuard_.emplace(driver::backendHook.Install(std::move(backend)));
     }
     // Another backend than the simulated board (Backend() and Wire() are
     // then not to be called).
     explicit PanelHarness(std::unique_ptr<driver::DriverBackend> backend)
-        : backendGuard_(driver::InstallBackend(std::move(backend))) {}
+        : backendGuard_(driver::backendHook.Install(std::move(backend))) {}
 
     ~PanelHarness() {
         app.SetMainWindow(nullptr);
@@ -70,12 +70,12 @@ public:
     bool answerYes = false;
 
 private:
-    common::ScopedHook<dialog::MessageBoxHandler> messageBoxes_ = dialog::SetMessageBoxHandler([this](const QString& text) {
+    common::ScopedHook<dialog::MessageBoxHandler> messageBoxes_ = dialog::messageBoxHook.Install([this](const QString& text) {
         messages.push_back(text);
         if (onMessage) onMessage();
     });
     common::ScopedHook<dialog::QuestionBoxHandler> questionBoxes_ =
-        dialog::SetQuestionBoxHandler([this](const QString& text) {
+        dialog::questionBoxHook.Install([this](const QString& text) {
             questions.push_back(text);
             return answerYes;
         });

@@ -39,7 +39,7 @@ private slots:
         PanelHarness harness(ftdi::MakeRealBackend());
         ScopedEmulatorClock emulatorClock(emulator);
         std::vector<std::string> errors;
-        const auto errorSink = ftdi::SetErrorSink([&](std::string_view line) { errors.emplace_back(line); });
+        const auto errorSink = ftdi::errorSinkHook.Install([&](std::string_view line) { errors.emplace_back(line); });
         harness.Open();
 
         harness.Press(IDC_GET_BOARD_ID);

@@ -64,7 +64,7 @@ private slots:
         common::Result<records::RecordLog> log = records::RecordLog::Open(path);
         QVERIFY(log.ok());
         const auto logged =
-            records::LogPresses(std::make_shared<records::PressLog>(records::PressLog{std::move(*log), "SIM0001:B"}));
+            records::pressLogHook.Install(std::make_shared<records::PressLog>(records::PressLog{std::move(*log)}));
 
         PanelHarness harness(settings.toStdString());
         harness.Open();

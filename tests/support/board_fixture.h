@@ -37,24 +37,31 @@ protected:
         probe_ = probe;
     }
 
-    void Install(std::unique_ptr<driver::DriverBackend> backend) {
+    // Opens `selector` on the link, driver device 1 unless a test names another.
+    void Install(std::unique_ptr<driver::DriverBackend> backend,
+                 driver::DeviceSelector selector = driver::AtIndex(board::kBoardDeviceIndex)) {
         probe_ = nullptr;
         UseBackend(std::move(backend));
-        board::OpenConnection();
+        link = board::Link(std::move(selector));
+        board::OpenConnection(link);
     }
 
     // Replaces the backend without opening the connection.
     void UseBackend(std::unique_ptr<driver::DriverBackend> backend) {
         DropBackend();
-        backend_.emplace(driver::InstallBackend(std::move(backend)));
+        backend_.emplace(driver::backendHook.Install(std::move(backend)));
     }
     // What the end of the program does: the backend closes what it opened.
-    void DropBackend() { backend_.reset(); }
+    void DropBackend() {
+        link = board::Link();
+        backend_.reset();
+    }
 
     ProbedBackend& Probe() { return *probe_; }
     sim::SimulatedBackend& Sim() { return probe_->Sim(); }
     const std::vector<std::uint8_t>& Wire() { return Sim().Board().ReceivedLog(); }
 
+    board::Link link;
     FakeClock clock;
     ScopedStateHome stateHome;
     ScopedNotices notices;
@@ -62,7 +69,7 @@ protected:
 
 private:
     common::ScopedHook<board::MessageSink> messageSink_ =
-        board::SetMessageSink([this](std::string_view text) { messages.emplace_back(text); });
+        board::messageSinkHook.Install([this](std::string_view text) { messages.emplace_back(text); });
     std::optional<driver::BackendGuard> backend_;
     ProbedBackend* probe_ = nullptr;
 };

@@ -14,7 +14,7 @@
 using Messages = std::vector<std::string>;
 
 // Runs an operation and reduces its result to a text, or nullopt on failure.
-using Operation = std::function<std::optional<std::string>()>;
+using Operation = std::function<std::optional<std::string>(board::Link& link)>;
 
 template <typename T>
 std::optional<std::string> AsText(const std::optional<T>& value) {
@@ -37,23 +37,23 @@ struct OperationCase {
 
 inline const std::vector<OperationCase>& Operations() {
     static const std::vector<OperationCase> cases = {
-        {"MakeE0High", [] { return AsText(board::MakeE0High()); }, {3, 0xA6, 0x48, 0x01, 0xEC}, "",
+        {"MakeE0High", [](board::Link& link) { return AsText(board::MakeE0High(link)); }, {3, 0xA6, 0x48, 0x01, 0xEC}, "",
          "Torvane module not responding to commands.(125)", false},
-        {"MakeE0Low", [] { return AsText(board::MakeE0Low()); }, {3, 0xA6, 0x48, 0x00, 0xED}, "",
+        {"MakeE0Low", [](board::Link& link) { return AsText(board::MakeE0Low(link)); }, {3, 0xA6, 0x48, 0x00, 0xED}, "",
          "Torvane module not responding to commands.(126)", false},
-        {"ReadA0", [] { return AsText(board::ReadA0()); }, {2, 0xA5, 0x28, 0x8F}, "90",
+        {"ReadA0", [](board::Link& link) { return AsText(board::ReadA0(link)); }, {2, 0xA5, 0x28, 0x8F}, "90",
          "Torvane module not responding to commands.(127)", true},
-        {"GetBoardId", [] { return AsText(board::GetBoardId()); }, {1, 0xA7, 0xA6}, "T2C-01",
+        {"GetBoardId", [](board::Link& link) { return AsText(board::GetBoardId(link)); }, {1, 0xA7, 0xA6}, "T2C-01",
          "Torvane module not responding to commands.(12)", true},
-        {"SetupAd", [] { return AsText(board::SetupAd()); }, {3, 0xA8, 0x00, 0x07, 0xAC}, "",
+        {"SetupAd", [](board::Link& link) { return AsText(board::SetupAd(link)); }, {3, 0xA8, 0x00, 0x07, 0xAC}, "",
          "Torvane module not responding to commands.(1286)", false},
-        {"SetupDigital", [] { return AsText(board::SetupDigital()); }, {3, 0xA8, 0x07, 0x00, 0xAC}, "",
+        {"SetupDigital", [](board::Link& link) { return AsText(board::SetupDigital(link)); }, {3, 0xA8, 0x07, 0x00, 0xAC}, "",
          "Torvane module not responding to commands.(1286)", false},
-        {"ReadAdCh5", [] { return AsText(board::ReadAdCh5()); }, {2, 0xA9, 0x05, 0xAE}, "2.50",
+        {"ReadAdCh5", [](board::Link& link) { return AsText(board::ReadAdCh5(link)); }, {2, 0xA9, 0x05, 0xAE}, "2.50",
          "Torvane module not responding to commands.(1287)", true},
-        {"ConvertA0", [] { return AsText(board::ConvertA0()); }, {2, 0xAC, 0x28, 0x86}, "7",
+        {"ConvertA0", [](board::Link& link) { return AsText(board::ConvertA0(link)); }, {2, 0xAC, 0x28, 0x86}, "7",
          "Torvane module not responding to commands.(1284)", true},
-        {"ReadTemp", [] { return AsText(board::ReadTemp()); }, {2, 0xAD, 0x28, 0x87}, "77.1\u00B0 F",
+        {"ReadTemp", [](board::Link& link) { return AsText(board::ReadTemp(link)); }, {2, 0xAD, 0x28, 0x87}, "77.1\u00B0 F",
          "Torvane module not responding to commands.(1284)", true},
     };
     return cases;

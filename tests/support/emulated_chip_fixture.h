@@ -34,5 +34,5 @@ protected:
 
 private:
     common::ScopedHook<ftdi::ErrorSink> errorSink_ =
-        ftdi::SetErrorSink([this](std::string_view line) { errors.emplace_back(line); });
+        ftdi::errorSinkHook.Install([this](std::string_view line) { errors.emplace_back(line); });
 };

@@ -26,5 +26,5 @@ public:
 
 private:
     TimePoint now_{};
-    common::ScopedHook<driver::Clock*> installed_ = driver::UseClock(*this);
+    common::ScopedHook<driver::Clock*> installed_ = driver::clockHook.Install(this);
 };

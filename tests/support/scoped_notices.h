@@ -13,5 +13,5 @@ public:
 
 private:
     common::ScopedHook<eeprom::NoticeSink> sink_ =
-        eeprom::SetNoticeSink([this](std::string_view line) { lines.emplace_back(line); });
+        eeprom::noticeSinkHook.Install([this](std::string_view line) { lines.emplace_back(line); });
 };

@@ -90,7 +90,7 @@ private slots:
     void samplesFillTheChartsWithMarkedGaps() {
         PanelHarness harness;
         harness.Open();
-        trend::TrendWindow window(Manual(), kDevice, harness.Panel());
+        trend::TrendWindow window(Manual(), kDevice, harness.Panel(), harness.Panel().BoardLink());
         // Read Temp goes out first each round: its 2nd and 4th readings fail.
         FailWrites(harness, {3, 7});
         for (int round = 0; round < 5; ++round) window.SamplerOf().SampleNow();
@@ -126,7 +126,7 @@ private slots:
         PanelHarness harness;
         harness.Open();
         trend::TrendWindow window({{"read-a0", "convert-a0"}, std::chrono::milliseconds(100)}, kDevice,
-                                  harness.Panel());
+                                  harness.Panel(), harness.Panel().BoardLink());
         QTRY_VERIFY(window.Series()[0].Size() >= 2);
         QVERIFY(window.Series()[1].Size() + 1 >= window.Series()[0].Size());
         QCOMPARE(window.Series()[0].RecordAt(0).value, std::string("90"));
@@ -136,7 +136,7 @@ private slots:
     void everyPressOfAChartedOperationIsASample() {
         PanelHarness harness;
         harness.Open();
-        trend::TrendWindow window(Manual(), kDevice, harness.Panel());
+        trend::TrendWindow window(Manual(), kDevice, harness.Panel(), harness.Panel().BoardLink());
         harness.Press(IDC_READ_TEMP);
         harness.Press(IDC_READ_A0);  // not charted here
         harness.Press(IDC_READ_AD_CH5);
@@ -152,7 +152,7 @@ private slots:
     void noSampleWhileAPressShowsItsMessage() {
         PanelHarness harness("ack=none");
         harness.Open();
-        trend::TrendWindow window(Manual(), kDevice, harness.Panel());
+        trend::TrendWindow window(Manual(), kDevice, harness.Panel(), harness.Panel().BoardLink());
         std::vector<std::size_t> writesAtBoxes;
         harness.onMessage = [&] {
             const std::size_t before = Writes(harness);
@@ -168,7 +168,7 @@ private slots:
     void pauseLeavesTheBoardAlone() {
         PanelHarness harness;
         harness.Open();
-        trend::TrendWindow window({{"read-temp"}, std::chrono::milliseconds(100)}, kDevice, harness.Panel());
+        trend::TrendWindow window({{"read-temp"}, std::chrono::milliseconds(100)}, kDevice, harness.Panel(), harness.Panel().BoardLink());
         QTRY_VERIFY(Writes(harness) >= 2);
         window.Controls().pause->click();
         QCOMPARE(window.Controls().pause->text(), QStringLiteral("&Resume"));
@@ -183,7 +183,7 @@ private slots:
     void theIntervalControlSetsTheSampler() {
         PanelHarness harness;
         harness.Open();
-        trend::TrendWindow window(Manual(), kDevice, harness.Panel());
+        trend::TrendWindow window(Manual(), kDevice, harness.Panel(), harness.Panel().BoardLink());
         window.Controls().interval->setValue(0.3);
         QCOMPARE(window.SamplerOf().Interval(), std::chrono::milliseconds(300));
     }
@@ -191,7 +191,7 @@ private slots:
     void exportsComeBackWhole() {
         PanelHarness harness;
         harness.Open();
-        trend::TrendWindow window(Manual(), kDevice, harness.Panel());
+        trend::TrendWindow window(Manual(), kDevice, harness.Panel(), harness.Panel().BoardLink());
         FailWrites(harness, {2});
         for (int round = 0; round < 3; ++round) window.SamplerOf().SampleNow();
         QTemporaryDir folder;
@@ -231,7 +231,7 @@ private slots:
         QVERIFY(WriteLog(path, std::chrono::seconds(30), rows));
         PanelHarness harness;
         harness.Open();
-        trend::TrendWindow window(Manual(), kDevice, harness.Panel());
+        trend::TrendWindow window(Manual(), kDevice, harness.Panel(), harness.Panel().BoardLink());
         const common::Result<std::size_t> taken = window.Preload(path);
         QVERIFY(taken.ok());
         QCOMPARE(*taken, std::size_t{2});
@@ -252,7 +252,7 @@ private slots:
         }
         PanelHarness harness;
         harness.Open();
-        trend::TrendWindow window(Manual({"read-temp"}), kDevice, harness.Panel());
+        trend::TrendWindow window(Manual({"read-temp"}), kDevice, harness.Panel(), harness.Panel().BoardLink());
         QVERIFY(window.Preload(path).ok());
         QCOMPARE(window.Chart(0).Shown().failures.size(), std::size_t{3});
         // The newest first, then Left to older ones and Right back.
@@ -271,7 +271,7 @@ private slots:
     void theSpanAndClearChangeWhatIsShown() {
         PanelHarness harness;
         harness.Open();
-        trend::TrendWindow window(Manual({"read-temp"}), kDevice, harness.Panel());
+        trend::TrendWindow window(Manual({"read-temp"}), kDevice, harness.Panel(), harness.Panel().BoardLink());
         QTemporaryDir folder;
         const std::string path = folder.filePath(QStringLiteral("log.csv")).toStdString();
         const std::vector<records::Record> logged{{"", kDevice, "read-temp", true, "60.0\u00B0 F", "", {}, 20, 60.0, "\u00B0F"}};
@@ -294,7 +294,7 @@ private slots:
     void everyControlAndChartIsNamedAndReachable() {
         PanelHarness harness;
         harness.Open();
-        trend::TrendWindow window(Manual(), kDevice, harness.Panel());
+        trend::TrendWindow window(Manual(), kDevice, harness.Panel(), harness.Panel().BoardLink());
         trend::TrendControls& controls = window.Controls();
         const std::vector<QWidget*> reachable{controls.pause, controls.interval, controls.span, controls.clear,
                                               controls.exportCsv, controls.exportPng, controls.exportSvg,
@@ -329,7 +329,7 @@ private slots:
     void itOpensBesideThePanelAndSamplesAtOnce() {
         PanelHarness harness;
         harness.Open();
-        trend::TrendWindow window(Manual(), kDevice, harness.Panel());
+        trend::TrendWindow window(Manual(), kDevice, harness.Panel(), harness.Panel().BoardLink());
         QVERIFY(window.isVisible());
         QVERIFY(window.SamplerOf().Running());
         QVERIFY(!window.geometry().intersects(harness.Panel().frameGeometry()) ||

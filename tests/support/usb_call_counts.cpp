@@ -1,11 +1,19 @@
-#include "usb_call_counts.h"
+#include "support/usb_call_counts.h"
 
 #include <dlfcn.h>
 #include <libusb.h>
 
+#include <atomic>
+
 namespace {
 
-UsbCallCounts counts;
+// Links on several threads call in at once.
+struct {
+    std::atomic<int> enumerations{0};
+    std::atomic<int> opens{0};
+    std::atomic<int> stringReads{0};
+    std::atomic<int> bulkIns{0};
+} counts;
 
 // The definition the program would have reached without this file's.
 template <typename Function>
@@ -15,7 +23,9 @@ Function* Next(Function*, const char* name) {
 
 }  // namespace
 
-UsbCallCounts CountedUsbCalls() { return counts; }
+UsbCallCounts CountedUsbCalls() {
+    return {counts.enumerations.load(), counts.opens.load(), counts.stringReads.load(), counts.bulkIns.load()};
+}
 
 extern "C" ssize_t libusb_get_device_list(libusb_context* context, libusb_device*** list) {
     static auto* const next = Next(&libusb_get_device_list, "libusb_get_device_list");

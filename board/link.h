@@ -1,0 +1,75 @@
+#pragma once
+// An open board, as a value: the driver handle, the device it was opened
+// on, the bytes of its last reply, the operation it runs now, and where its
+// operator messages go. Whoever opens a board owns its link (the panel one
+// for its lifetime, quillane-cli one per board) and hands it to every
+// operation, so several boards can be open at once, each worked by its own
+// thread.
+
+#include "board/operator_message.h"
+#include "driver/device_selector.h"
+#include "driver/driver_backend.h"
+#include "driver/ft_driver.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace board {
+
+inline constexpr int kBoardDeviceIndex = 1;
+
+class Link;
+void OpenConnection(Link& link);
+
+class Link {
+public:
+    // A link to open `selector` (driver device 1 unless the program chose
+    // another); OpenConnection opens it.
+    explicit Link(driver::DeviceSelector selector = driver::AtIndex(kBoardDeviceIndex));
+    Link(Link&&) = default;
+    Link& operator=(Link&&) = default;
+    // One owner per handle.
+    Link(const Link&) = delete;
+    Link& operator=(const Link&) = delete;
+
+    // Null until OpenConnection has opened the device.
+    FT_HANDLE deviceHandle = nullptr;
+
+    const driver::DeviceSelector& Selector() const { return selector_; }
+    // The device the selector resolved to, as the driver lists it; empty
+    // until open.
+    const std::optional<driver::DeviceInfo>& Device() const { return device_; }
+    // How records name it: as resolved ("FTEMU001:B"), or the selector's own
+    // text when it did not open.
+    std::string Name() const;
+
+    // The bytes the last ReadReply got, however few; empty after Forget.
+    const std::vector<std::uint8_t>& LastReply() const { return reply_; }
+    void KeepReply(const std::uint8_t* bytes, std::size_t count) { reply_.assign(bytes, bytes + count); }
+    void ForgetReply() { reply_.clear(); }
+
+    // The operation the next driver calls belong to ("read-temp"), as its
+    // trace lines and its error lines name it; "open" until the first.
+    const std::string& Operation() const { return operation_; }
+    void Label(std::string_view operation);
+
+    // Where this link's operator messages go; empty: the process-wide sink.
+    void SendMessagesTo(MessageSink sink) { messages_ = std::move(sink); }
+    const MessageSink& Messages() const { return messages_; }
+    void Show(std::string_view text) const;
+
+private:
+    friend void OpenConnection(Link& link);
+    void Opened(FT_HANDLE handle, driver::DeviceInfo device);
+
+    driver::DeviceSelector selector_;
+    std::optional<driver::DeviceInfo> device_;
+    std::vector<std::uint8_t> reply_;
+    std::string operation_ = "open";
+    MessageSink messages_;
+};
+
+}  // namespace board
