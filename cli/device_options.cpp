@@ -2,68 +2,19 @@
 
 #include "board/connection.h"
 #include "cli/error_line.h"
-#include "driver/traced_backend.h"
 #include "ftdi/error_report.h"
-#include "ftdi/real_backend.h"
-#include "sim/simulated_backend.h"
 
-#include <memory>
 #include <vector>
 
 namespace cli {
-namespace {
 
-std::unique_ptr<driver::DriverBackend> Backend(const DeviceChoice& choice) {
-    if (choice.simulatedBoard) return std::make_unique<sim::SimulatedBackend>(*choice.simulatedBoard);
-    return ftdi::MakeRealBackend();
-}
-
-}  // namespace
-
-void AddDeviceOptions(CLI::App& command, DeviceOptions& options) {
-    command.add_option("--device", options.device,
-                       "the board to open: N (index of the device list, default 1), SERIAL:CH (serial number "
-                       "and channel A or B) or usb:BUS-PORT[.PORT...]:CH (USB port path and channel)")
-        ->option_text("SEL");
-    command
-        .add_flag("--simulate{}", options.simulate,
-                  "the built-in simulated board instead of a chip; =SPEC sets it up with comma-separated "
-                  "key=value items (id, a0, convert, ad, temp, ack, reply, extra, write, eeprom, absent)")
-        ->option_text("[=SPEC]");
-    command.add_option("--trace", options.trace, "every driver call, one line each, to FILE (- : standard error)")
-        ->option_text("FILE");
-}
-
-common::Result<DeviceChoice> CheckDeviceOptions(const DeviceOptions& options) {
-    DeviceChoice choice;
-    if (!options.device.empty()) {
-        common::Result<driver::DeviceSelector> selector = driver::ParseDeviceSelector(options.device);
-        if (!selector) return common::Failure(selector.error());
-        choice.selector = *selector;
-    }
-    if (options.simulate) {
-        common::Result<sim::BoardSettings> board = sim::ParseBoardSettings(*options.simulate);
-        if (!board) return common::Failure(board.error());
-        choice.simulatedBoard = *board;
-    }
-    choice.trace = options.trace;
-    return choice;
-}
-
-common::Result<driver::BackendGuard> InstallBackend(const DeviceChoice& choice) {
-    if (choice.trace.empty()) return driver::backendHook.Install(Backend(choice));
-    common::Result<std::unique_ptr<driver::DriverBackend>> traced = driver::TraceTo(choice.trace, Backend(choice));
-    if (!traced) return common::Failure(traced.error());
-    return driver::backendHook.Install(std::move(*traced));
-}
-
-std::optional<PreparedDevice> PrepareDevice(const DeviceOptions& options) {
-    common::Result<DeviceChoice> choice = CheckDeviceOptions(options);
+std::optional<PreparedDevice> PrepareDevice(const front_end::DeviceOptions& options) {
+    common::Result<front_end::DeviceChoice> choice = front_end::CheckDeviceOptions(options);
     if (!choice) {
         PrintError(choice.error() + " (see --help)");
         return std::nullopt;
     }
-    common::Result<driver::BackendGuard> installed = InstallBackend(*choice);
+    common::Result<driver::BackendGuard> installed = front_end::InstallChosenBackend(*choice);
     if (!installed) {
         PrintError(installed.error());
         return std::nullopt;
@@ -87,7 +38,7 @@ std::string OpenFailure(const driver::DeviceSelector& selector, const std::vecto
 
 }  // namespace
 
-common::Result<board::Link> OpenBoard(const DeviceChoice& choice) {
+common::Result<board::Link> OpenBoard(const front_end::DeviceChoice& choice) {
     // The backend's lines about this open are collected, so that the one
     // saying why it failed is the only one printed.
     std::vector<std::string> reasons;

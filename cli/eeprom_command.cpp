@@ -94,7 +94,7 @@ int RunSubcommand(const EepromOptions& options, const FileImage& file, records::
     for (const Subcommand& subcommand : kSubcommands) {
         if (options.action == subcommand.name) return subcommand.run(options, file, format, link);
     }
-    return kUsage;  // CLI11 requires one subcommand, so this is not reached
+    return kUsageError;  // CLI11 requires one subcommand, so this is not reached
 }
 
 // The arguments checked before the device opens, FILE read: a bad one is a
@@ -110,16 +110,16 @@ int RunEepromOnOpenBoard(const EepromOptions& options, records::Format format, b
     const common::Result<FileImage> file = CheckedArguments(options);
     if (!file) {
         PrintError(file.error());
-        return kUsage;
+        return kUsageError;
     }
     return RunSubcommand(options, *file, format, link);
 }
 
-int RunEeprom(const EepromOptions& options, const DeviceOptions& device, records::Format format) {
+int RunEeprom(const EepromOptions& options, const front_end::DeviceOptions& device, records::Format format) {
     const common::Result<FileImage> file = CheckedArguments(options);
     if (!file) {
         PrintError(file.error());
-        return kUsage;
+        return kUsageError;
     }
     if (options.action == "show" && *file) return ShowFile(options.file, **file, format);
     return WithOpenBoard(device, [&](board::Link& link) {

@@ -30,7 +30,7 @@ CLI::App* AddEepromCommand(CLI::App& app, EepromOptions& options);
 // The exit status: also 2 for a bad device option, a FILE that is no image
 // (or, for save, no place to write one) or a --serial that is no serial
 // number, checked before the device opens; 3 when the device does not open.
-int RunEeprom(const EepromOptions& options, const DeviceOptions& device, records::Format format);
+int RunEeprom(const EepromOptions& options, const front_end::DeviceOptions& device, records::Format format);
 
 // The subcommand on the board already open, on its link.
 int RunEepromOnOpenBoard(const EepromOptions& options, records::Format format, board::Link& link);

@@ -1,7 +1,9 @@
 #include "cli/eeprom_reports.h"
 
+#include "eeprom/chip_kinds.h"
 #include "eeprom/record_fields.h"
 #include "eeprom/restore_checks.h"
+#include "driver/hex_text.h"
 #include "driver/printable_text.h"
 
 #include <nlohmann/json.hpp>
@@ -16,16 +18,6 @@ using Json = nlohmann::ordered_json;
 constexpr std::size_t kDumpRow = 16;
 
 std::string Dumped(const Json& object) { return object.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n"; }
-
-std::string Hex(const eeprom::Image& image) {
-    std::string hex;
-    char pair[3];
-    for (const std::uint8_t byte : image) {
-        std::snprintf(pair, sizeof pair, "%02X", byte);
-        hex += pair;
-    }
-    return hex;
-}
 
 std::string HexDump(const eeprom::Image& image) {
     std::string dump;
@@ -58,9 +50,7 @@ std::string FieldCell(const eeprom::Field& field, bool quoted = true) {
 }
 
 std::string EepromTypeText(const eeprom::Image& image) {
-    char type[8];
-    std::snprintf(type, sizeof type, "0x%02X", static_cast<unsigned>(eeprom::EepromType(image) & 0xFF));
-    return type;
+    return driver::HexNumber(static_cast<unsigned>(eeprom::EepromType(image) & 0xFF), 2);
 }
 
 std::string Summary(const eeprom::Image& image) {
@@ -94,7 +84,7 @@ std::string JsonImage(const std::string& source, const eeprom::Image& image) {
         for (const eeprom::Field& field : eeprom::ImageFields(*record)) fields[field.name] = FieldValue(field);
     }
     object["fields"] = record ? fields : Json(nullptr);
-    object["image"] = Hex(image);
+    object["image"] = driver::HexText(image.data(), image.size());
     return Dumped(object);
 }
 
@@ -105,13 +95,11 @@ std::string CsvImage(const eeprom::Image& image) {
         for (const eeprom::Field& field : eeprom::ImageFields(*record))
             text += std::string(field.name) + "," + records::CsvField(FieldCell(field, false)) + "\r\n";
     }
-    return text + "image," + Hex(image) + "\r\n";
+    return text + "image," + driver::HexText(image.data(), image.size()) + "\r\n";
 }
 
 std::string ByteLine(std::optional<std::size_t> differentByte) {
-    char line[64];
-    std::snprintf(line, sizeof line, "the images' bytes differ from offset 0x%02zX", *differentByte);
-    return line;
+    return "the images' bytes differ from offset " + driver::HexNumber(static_cast<unsigned>(*differentByte), 2);
 }
 
 }  // namespace

@@ -7,9 +7,9 @@
 
 namespace cli {
 
-int WithOpenBoard(const DeviceOptions& device, const std::function<int(board::Link& link)>& work) {
+int WithOpenBoard(const front_end::DeviceOptions& device, const std::function<int(board::Link& link)>& work) {
     const std::optional<PreparedDevice> prepared = PrepareDevice(device);
-    if (!prepared) return kUsage;
+    if (!prepared) return kUsageError;
     common::Result<board::Link> opened = OpenBoard(prepared->choice);
     if (!opened) {
         PrintError(opened.error());

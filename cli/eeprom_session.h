@@ -13,8 +13,8 @@
 namespace cli {
 
 // Runs `work` with the device's name once the board is open; a bad option
-// is kUsage and a device that does not open kNoDevice, each with its line.
-int WithOpenBoard(const DeviceOptions& device, const std::function<int(board::Link& link)>& work);
+// is kUsageError and a device that does not open kNoDevice, each with its line.
+int WithOpenBoard(const front_end::DeviceOptions& device, const std::function<int(board::Link& link)>& work);
 
 // The open chip's image, or nothing once its error line is printed.
 std::optional<eeprom::Image> ReadImageOrSay(const board::Link& link);

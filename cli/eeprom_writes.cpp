@@ -118,7 +118,7 @@ int WriteDefault(const EepromOptions& options, const FileImage&, records::Format
 
 int RestoreImage(const EepromOptions& options, const FileImage& loaded, records::Format,
                  board::Link& link) {
-    if (!loaded) return kUsage;  // CLI11 requires its FILE, so this is not reached
+    if (!loaded) return kUsageError;  // CLI11 requires its FILE, so this is not reached
     const eeprom::Image& file = *loaded;
     const std::optional<eeprom::Image> current = ReadImageOrSay(link);
     const std::optional<driver::DeviceInfo> device = link.Device();

@@ -6,7 +6,7 @@ namespace cli {
 enum ExitStatus : int {
     kAllSucceeded = 0,  // every operation succeeded
     kSomeFailed = 1,    // at least one operation failed; the others still ran
-    kUsage = 2,         // unknown option or operation, bad SPEC, selector or number: nothing was opened
+    kUsageError = 2,    // unknown option or operation, bad SPEC, selector or number: nothing was opened
     kNoDevice = 3,      // the device could not be opened: no operation ran
 };
 

@@ -3,11 +3,11 @@
 // (or index 1) resolves to marked; exit 1 when some chip's descriptors could
 // not be read (the backend has said why).
 
-#include "cli/device_options.h"
+#include "front_end/device_options.h"
 #include "records/record_format.h"
 
 namespace cli {
 
-int ListDevices(const DeviceOptions& device, records::Format format);
+int RunListDevices(const front_end::DeviceOptions& device, records::Format format);
 
 }  // namespace cli

@@ -5,14 +5,15 @@
 // and format options with AddDeviceOptions and AddFormatOption and run when
 // it was parsed; every command returns one of the exit statuses.
 
-#include "cli/device_options.h"
 #include "cli/eeprom_command.h"
 #include "cli/error_line.h"
 #include "cli/exit_status.h"
-#include "cli/help_format.h"
 #include "cli/list_devices_command.h"
 #include "cli/operations_command.h"
 #include "cli/output_format.h"
+#include "front_end/device_options.h"
+#include "front_end/empty_inline_value.h"
+#include "front_end/help_format.h"
 
 #include <CLI/CLI.hpp>
 
@@ -20,23 +21,8 @@
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <string_view>
 
 namespace {
-
-// CLI11 takes "--device=" with nothing after the sign as "--device" and
-// then the next argument as its value.
-std::string EmptyValue(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view argument = argv[i];
-        if (argument == "--") break;
-        if (argument.size() > 3 && argument.substr(0, 2) == "--" && argument.back() == '=' &&
-            argument != "--simulate=") {
-            return std::string(argument) + " gives no value; write " + std::string(argument) + "VALUE";
-        }
-    }
-    return {};
-}
 
 // Operations belong to the main command only: given with eeprom or
 // --list-devices they would be dropped unrun.
@@ -83,24 +69,24 @@ int main(int argc, char** argv) {
         "Runs the Torvane board's operations from scripts, one record per operation.\n"
         "Without --device it opens the board at driver device index 1.",
         "quillane-cli"};
-    app.formatter(std::make_shared<cli::HelpFormat>());
+    app.formatter(std::make_shared<front_end::HelpFormat>());
     app.footer(cli::kExitStatusTable);
     app.set_version_flag("--version", "quillane-cli " QUILLANE_VERSION);
 
-    cli::DeviceOptions device;
+    front_end::DeviceOptions device;
     cli::OperationsOptions operations;
     records::Format format = records::Format::Text;
     bool listDevices = false;
-    cli::AddDeviceOptions(app, device);
+    front_end::AddDeviceOptions(app, device);
     cli::AddFormatOption(app, format);
     cli::AddOperationsOptions(app, operations);
-    app.add_flag("--list-devices", listDevices, "list the devices the driver sees and exit");
+    front_end::AddListDevicesFlag(app, listDevices);
     cli::EepromOptions eeprom;
     const CLI::App* eepromCommand = cli::AddEepromCommand(app, eeprom);
 
-    if (const std::string empty = EmptyValue(argc, argv); !empty.empty()) {
-        cli::PrintError(empty + " (see --help)");
-        return cli::kUsage;
+    if (const std::string empty = front_end::EmptyInlineValue(app, {argv + 1, argv + argc}); !empty.empty()) {
+        cli::PrintError(empty + " gives no value; write " + empty + "VALUE (see --help)");
+        return cli::kUsageError;
     }
     try {
         app.parse(argc, argv);
@@ -113,13 +99,13 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& error) {
         const std::string eeprom = MissingEepromCommand(app, *eepromCommand);
         cli::PrintError((eeprom.empty() ? std::string(error.what()) : eeprom) + " (see --help)");
-        return cli::kUsage;
+        return cli::kUsageError;
     }
     if (const std::string mixed = MixedCommands(listDevices, eepromCommand->parsed(), operations); !mixed.empty()) {
         cli::PrintError(mixed + " (see --help)");
-        return cli::kUsage;
+        return cli::kUsageError;
     }
-    if (listDevices) return cli::ListDevices(device, format);
+    if (listDevices) return cli::RunListDevices(device, format);
     if (eepromCommand->parsed()) return cli::RunEeprom(eeprom, device, format);
     return cli::RunOperations(operations, device, format);
 }

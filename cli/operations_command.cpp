@@ -157,17 +157,17 @@ void AddOperationsOptions(CLI::App& command, OperationsOptions& options) {
     command.add_flag("--no-backup", options.noBackup, "write-default-ee without a backup of the EEPROM first");
 }
 
-int RunOperations(const OperationsOptions& options, const DeviceOptions& device, records::Format format) {
+int RunOperations(const OperationsOptions& options, const front_end::DeviceOptions& device, records::Format format) {
     if (options.operations.empty()) {
         PrintError("no operation given; expected one or more of " + records::OperationNames() + " (see --help)");
-        return kUsage;
+        return kUsageError;
     }
     const std::optional<PreparedDevice> prepared = PrepareDevice(device);
-    if (!prepared) return kUsage;
+    if (!prepared) return kUsageError;
     common::Result<std::optional<records::RecordLog>> opened = OpenLog(options.log);
     if (!opened) {
         PrintError(opened.error());
-        return kUsage;
+        return kUsageError;
     }
     std::optional<records::RecordLog>& log = *opened;
     common::Result<board::Link> board = OpenBoard(prepared->choice);

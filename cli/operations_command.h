@@ -26,6 +26,6 @@ struct OperationsOptions {
 void AddOperationsOptions(CLI::App& command, OperationsOptions& options);
 
 // The exit status.
-int RunOperations(const OperationsOptions& options, const DeviceOptions& device, records::Format format);
+int RunOperations(const OperationsOptions& options, const front_end::DeviceOptions& device, records::Format format);
 
 }  // namespace cli

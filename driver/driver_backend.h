@@ -6,7 +6,6 @@
 
 #include "common/hook.h"
 #include "common/line_sink.h"
-#include "driver/ee_record.h"
 #include "driver/ft_driver.h"
 
 #include <cstdint>
@@ -50,10 +49,9 @@ public:
     virtual FT_STATUS Write(FT_HANDLE handle, const void* buffer, DWORD count, DWORD* bytesWritten) = 0;
     virtual FT_STATUS EeProgram(FT_HANDLE handle, const FT_PROGRAM_DATA& data) = 0;
 
-    // The EEPROM image as the chip holds it (128 or 256 bytes), that image
-    // decoded, and an image written whole and verified by reading it back.
+    // The EEPROM image as the chip holds it (128 or 256 bytes), and an image
+    // written whole and verified by reading it back.
     virtual FT_STATUS EeReadImage(FT_HANDLE handle, std::vector<std::uint8_t>& image) = 0;
-    virtual FT_STATUS EeRead(FT_HANDLE handle, EeRecord& record) = 0;
     virtual FT_STATUS EeWriteImage(FT_HANDLE handle, const std::vector<std::uint8_t>& image) = 0;
 };
 

@@ -108,12 +108,6 @@ FT_STATUS FT_EE_ReadImage(FT_HANDLE handle, void* buffer, DWORD size, DWORD* byt
     return FT_OK;
 }
 
-FT_STATUS FT_EE_Read(FT_HANDLE handle, driver::EeRecord* record) {
-    if (record == nullptr) return FT_INVALID_PARAMETER;
-    if (handle == nullptr || InstalledBackend() == nullptr) return FT_INVALID_HANDLE;
-    return InstalledBackend()->EeRead(handle, *record);
-}
-
 FT_STATUS FT_EE_WriteImage(FT_HANDLE handle, const void* image, DWORD size) {
     if (image == nullptr || size == 0 || size > FT_EE_MAX_IMAGE_SIZE) return FT_INVALID_PARAMETER;
     if (handle == nullptr || InstalledBackend() == nullptr) return FT_INVALID_HANDLE;

@@ -70,10 +70,6 @@ struct FT_PROGRAM_DATA {
 inline constexpr DWORD FT_OPEN_BY_SERIAL_NUMBER = 1;
 inline constexpr DWORD FT_OPEN_BY_LOCATION = 4;
 
-namespace driver {
-struct EeRecord;
-}
-
 // The largest EEPROM image a chip holds, in bytes.
 inline constexpr DWORD FT_EE_MAX_IMAGE_SIZE = 256;
 
@@ -97,13 +93,11 @@ FT_STATUS FT_EE_Program(FT_HANDLE handle, const FT_PROGRAM_DATA* data);
 
 // Beside the operations above, the chip's EEPROM as FTDI's driver also offers
 // it: the image byte for byte as the chip holds it (FT_INSUFFICIENT_RESOURCES
-// with the size needed in *bytesRead when `size` is too small), the image
-// decoded into a record, and an image written back whole and read back to
-// verify it. Only FT_EEPROM_WRITE_FAILED from FT_EE_WriteImage means the
-// write started (the EEPROM may hold part of the image); any other failure
-// refused it before anything was written.
+// with the size needed in *bytesRead when `size` is too small), and an image
+// written back whole and read back to verify it. Only FT_EEPROM_WRITE_FAILED
+// from FT_EE_WriteImage means the write started (the EEPROM may hold part of
+// the image); any other failure refused it before anything was written.
 FT_STATUS FT_EE_ReadImage(FT_HANDLE handle, void* buffer, DWORD size, DWORD* bytesRead);
-FT_STATUS FT_EE_Read(FT_HANDLE handle, driver::EeRecord* record);
 FT_STATUS FT_EE_WriteImage(FT_HANDLE handle, const void* image, DWORD size);
 
 namespace driver {

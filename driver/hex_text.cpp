@@ -1,16 +1,20 @@
 #include "driver/hex_text.h"
 
-#include <cstdint>
-
 namespace driver {
 
 std::string HexText(const void* bytes, std::size_t count) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    const auto* byte = static_cast<const std::uint8_t*>(bytes);
-    std::string text;
-    for (std::size_t i = 0; i < count; ++i) {
-        text += kDigits[byte[i] >> 4];
-        text += kDigits[byte[i] & 0x0F];
+    std::string text(2 * count, '0');
+    PutHexDigits(bytes, count, text.data());
+    return text;
+}
+
+std::string HexNumber(unsigned value, int digits) {
+    std::string text = "0x";
+    for (int digit = digits - 1; digit >= 0; --digit) {
+        const auto byte = static_cast<std::uint8_t>((value >> (4 * digit)) & 0x0F);
+        char pair[2];
+        PutHexDigits(&byte, 1, pair);
+        text += pair[1];
     }
     return text;
 }

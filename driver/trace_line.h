@@ -3,6 +3,8 @@
 // must cost little beside the exchange it watches. Text past the buffer's
 // end is dropped.
 
+#include "driver/hex_text.h"
+
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -31,13 +33,10 @@ public:
 
     // " 02AD2887"; nothing for no bytes.
     TraceLine& Bytes(const void* bytes, std::size_t count) {
-        static constexpr char kDigits[] = "0123456789ABCDEF";
-        const auto* byte = static_cast<const std::uint8_t*>(bytes);
         if (count > 0) Text(" ");
-        for (std::size_t i = 0; i < count && Room() >= 2; ++i) {
-            buffer_[size_++] = kDigits[byte[i] >> 4];
-            buffer_[size_++] = kDigits[byte[i] & 0x0F];
-        }
+        const std::size_t fits = count < Room() / 2 ? count : Room() / 2;
+        PutHexDigits(bytes, fits, buffer_ + size_);
+        size_ += 2 * fits;
         return *this;
     }
 

@@ -175,14 +175,6 @@ FT_STATUS TracedBackend::EeReadImage(FT_HANDLE handle, std::vector<std::uint8_t>
     return End(handle, line, status);
 }
 
-FT_STATUS TracedBackend::EeRead(FT_HANDLE handle, EeRecord& record) {
-    const FT_STATUS status = inner_->EeRead(handle, record);
-    TraceLine line = Begin(handle, "FT_EE_Read");
-    line.Pointer(handle);
-    if (status == FT_OK) line.Text(", ").Number(record.fields.VendorId, 16).Text(":").Number(record.fields.ProductId, 16);
-    return End(handle, line, status);
-}
-
 FT_STATUS TracedBackend::EeWriteImage(FT_HANDLE handle, const std::vector<std::uint8_t>& image) {
     const FT_STATUS status = inner_->EeWriteImage(handle, image);
     const auto size = static_cast<DWORD>(image.size());

@@ -27,9 +27,7 @@ common::Status WriteChipImage(FT_HANDLE handle, const Image& image) {
 }
 
 common::Result<driver::EeRecord> RecordAsWritten(const FT_PROGRAM_DATA& data, const Image& current) {
-    int type = EepromType(current);
-    if (ImageSizeForType(type) == 0) type = 0x56;  // a blank chip: libftdi probes it, the board's is a 93C56
-    const common::Result<Image> image = EncodeImage(data, type, LayoutOf(current));
+    const common::Result<Image> image = EncodeImage(data, KeptEepromType(current), LayoutOf(current));
     if (!image) return common::Failure(image.error());
     return DecodeImage(*image);
 }

@@ -19,11 +19,6 @@ enum Offset : std::size_t {
     kSerialText = 0x12,
 };
 
-constexpr ChipLayout kLayouts[] = {
-    {0x0500, 0x14, 0x96, 90, true, true},    // FT2232C/D
-    {0x0700, 0x18, 0x9A, 86, false, false},  // FT2232H
-};
-
 // Channel bytes: the interface in the low three bits, then the driver and
 // the drive strength.
 constexpr std::uint8_t kFifo = 0x01, kFastSerial = 0x02, kFifoTarget = 0x04;
@@ -97,7 +92,7 @@ void DecodeChannel(std::uint8_t byte, UCHAR& isFifo, UCHAR& isFifoTarget, UCHAR&
 
 // The record's header is that of a dual-channel record, filled (Rev5); the
 // single-channel chip's fields stay 0.
-void DecodeValues(const Image& image, const ChipLayout& layout, FT_PROGRAM_DATA& r) {
+void DecodeValues(const Image& image, const ChipKind& layout, FT_PROGRAM_DATA& r) {
     r.Signature1 = 0x00000000;
     r.Signature2 = 0xFFFFFFFF;
     r.Version = 1;
@@ -121,7 +116,7 @@ void DecodeValues(const Image& image, const ChipLayout& layout, FT_PROGRAM_DATA&
 }
 
 // Everything but the texts, the PnP flag after them, the type and the checksum.
-void EncodeValues(const FT_PROGRAM_DATA& data, const ChipLayout& layout, Image& image) {
+void EncodeValues(const FT_PROGRAM_DATA& data, const ChipKind& layout, Image& image) {
     image[kChannelA] = ChannelByte(data.IFAIsFifo, data.IFAIsFifoTar, data.IFAIsFastSer, data.AIsVCP,
                                    layout.highCurrent && data.AIsHighCurrent);
     image[kChannelB] = ChannelByte(data.IFBIsFifo, data.IFBIsFifoTar, data.IFBIsFastSer, data.BIsVCP,
@@ -160,17 +155,15 @@ std::uint16_t ReleaseNumber(const Image& image) {
     return image.size() > kReleaseOffset + 1 ? Word(image, kReleaseOffset) : 0;
 }
 
-const ChipLayout& DualChannelLayout() { return kLayouts[0]; }
+const ChipKind& DualChannelLayout() { return *LayoutOfRelease(0x0500); }
 
-const ChipLayout* LayoutOfRelease(std::uint16_t release) {
-    for (const ChipLayout& layout : kLayouts) {
-        if (layout.release == release) return &layout;
-    }
-    return nullptr;
+const ChipKind* LayoutOfRelease(std::uint16_t release) {
+    const ChipKind* chip = FindChip(release);
+    return chip != nullptr && chip->laidOut ? chip : nullptr;
 }
 
-const ChipLayout& LayoutOf(const Image& image) {
-    const ChipLayout* layout = LayoutOfRelease(ReleaseNumber(image));
+const ChipKind& LayoutOf(const Image& image) {
+    const ChipKind* layout = LayoutOfRelease(ReleaseNumber(image));
     return layout != nullptr ? *layout : DualChannelLayout();
 }
 
@@ -179,12 +172,17 @@ int EepromType(const Image& image) {
     return image.size() > at ? image[at] : -1;
 }
 
+int KeptEepromType(const Image& current) {
+    const int type = EepromType(current);
+    return ImageSizeForType(type) != 0 ? type : 0x56;
+}
+
 common::Result<driver::EeRecord> DecodeImage(const Image& image) {
     if (image.size() != 128 && image.size() != 256)
         return common::Failure("an EEPROM image is 128 or 256 bytes, this one " + std::to_string(image.size()));
     if (ComputedChecksum(image) != StoredChecksum(image))
         return common::Failure("the image's checksum does not match its contents: the chip ignores it");
-    const ChipLayout* layout = LayoutOfRelease(ReleaseNumber(image));
+    const ChipKind* layout = LayoutOfRelease(ReleaseNumber(image));
     if (layout == nullptr) return common::Failure("the image is not one of a dual-channel FT2232C/D or FT2232H");
     driver::EeRecord record;
     record.manufacturer = GetText(image, kManufacturerText);
@@ -194,7 +192,7 @@ common::Result<driver::EeRecord> DecodeImage(const Image& image) {
     return record;
 }
 
-common::Result<Image> EncodeImage(const FT_PROGRAM_DATA& data, int eepromType, const ChipLayout& layout) {
+common::Result<Image> EncodeImage(const FT_PROGRAM_DATA& data, int eepromType, const ChipKind& layout) {
     const std::size_t size = ImageSizeForType(eepromType);
     if (size == 0) return common::Failure("unknown EEPROM type " + std::to_string(eepromType));
     if (data.Manufacturer == nullptr || data.Description == nullptr || data.SerialNumber == nullptr)

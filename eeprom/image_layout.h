@@ -2,12 +2,11 @@
 // The EEPROM image of the dual-channel chips, FT2232C/D and FT2232H, byte
 // for byte as libftdi builds and reads it: the record's values in the first
 // bytes, the three texts as USB string descriptors after them (wrapped into
-// 128 bytes on a 93C46), and FTDI's checksum in the last word. The FT2232H's
-// image has four more bytes of settings (pin drive, which the version 1
-// record has no fields for) before its EEPROM type byte and texts, and no
-// USB version or high-current flags.
+// 128 bytes on a 93C46), and FTDI's checksum in the last word; where each
+// chip keeps them is in chip_kinds.h.
 
 #include "common/result.h"
+#include "eeprom/chip_kinds.h"
 #include "driver/ee_record.h"
 
 #include <cstddef>
@@ -21,21 +20,12 @@ using Image = std::vector<std::uint8_t>;
 
 inline constexpr std::size_t kReleaseOffset = 0x06;
 
-struct ChipLayout {
-    std::uint16_t release;         // the device release the image records
-    std::size_t eepromTypeOffset;  // where it records its EEPROM's type
-    std::size_t textsStart;
-    std::size_t textRoom;  // bytes the three texts may take, as libftdi counts them
-    bool usbVersion;   // it holds a USB version of its own
-    bool highCurrent;  // its channel bytes hold a high-current flag
-};
-
 // The FT2232C/D's, the board's chip.
-const ChipLayout& DualChannelLayout();
+const ChipKind& DualChannelLayout();
 // The layout of the dual-channel chip with that release; null for others.
-const ChipLayout* LayoutOfRelease(std::uint16_t release);
+const ChipKind* LayoutOfRelease(std::uint16_t release);
 // The layout the image's release names, else the FT2232C/D's.
-const ChipLayout& LayoutOf(const Image& image);
+const ChipKind& LayoutOf(const Image& image);
 
 // 128 bytes for a 93C46, 256 for a 93C56 or 93C66; 0 for anything else.
 std::size_t ImageSizeForType(int eepromType);
@@ -46,6 +36,9 @@ std::uint16_t StoredChecksum(const Image& image);
 
 std::uint16_t ReleaseNumber(const Image& image);
 int EepromType(const Image& image);
+// The EEPROM type a programming keeps: the one `current` records, else a
+// 93C56, the board's (a blank part records none; a real chip probes it).
+int KeptEepromType(const Image& current);
 
 // The record an image of a dual-channel chip holds. Fails when the image is
 // not 128 or 256 bytes, its checksum does not match (the chip then ignores
@@ -56,6 +49,6 @@ common::Result<driver::EeRecord> DecodeImage(const Image& image);
 // `layout` describes. Fails on an unknown EEPROM type or texts longer than
 // the image has room for.
 common::Result<Image> EncodeImage(const FT_PROGRAM_DATA& data, int eepromType,
-                                  const ChipLayout& layout = DualChannelLayout());
+                                  const ChipKind& layout = DualChannelLayout());
 
 }  // namespace eeprom

@@ -1,6 +1,6 @@
 #include "eeprom/record_fields.h"
 
-#include <cstdio>
+#include "driver/hex_text.h"
 
 namespace eeprom {
 
@@ -41,9 +41,7 @@ std::string FieldText(const Field& field) {
     if (const auto* text = std::get_if<std::string>(&field.value)) return '"' + *text + '"';
     const unsigned number = std::get<unsigned>(field.value);
     if (!field.hex) return std::to_string(number);
-    char hex[16];
-    std::snprintf(hex, sizeof hex, "0x%04X", number);
-    return hex;
+    return driver::HexNumber(number, 4);
 }
 
 }  // namespace eeprom

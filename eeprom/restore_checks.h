@@ -15,7 +15,4 @@ namespace eeprom {
 // holds; the EEPROM types are compared only when `chip` is valid itself.
 common::Status CheckRestorable(const Image& file, const Image& chip, std::uint16_t chipRelease);
 
-// "FT2232C/D" for release 0x0500, and so on; "unknown" otherwise.
-std::string ChipName(std::uint16_t releaseNumber);
-
 }  // namespace eeprom

@@ -1,7 +1,6 @@
 #include "ftdi/chip_channel.h"
 
 #include "driver/clock.h"
-#include "ftdi/eeprom_decoding.h"
 #include "ftdi/eeprom_image.h"
 #include "ftdi/eeprom_programming.h"
 #include "ftdi/error_report.h"
@@ -133,17 +132,6 @@ FT_STATUS ChipChannel::EeReadImage(std::vector<std::uint8_t>& image) {
     common::Result<std::vector<std::uint8_t>> read = ReadEepromImage(context_.get());
     if (read) {
         image = std::move(*read);
-        return FT_OK;
-    }
-    Fail("reading the EEPROM of", read.error());
-    return FT_EEPROM_READ_FAILED;
-}
-
-FT_STATUS ChipChannel::EeRead(driver::EeRecord& record) {
-    if (lost_) return FT_IO_ERROR;
-    common::Result<driver::EeRecord> read = ReadEepromRecord(context_.get());
-    if (read) {
-        record = std::move(*read);
         return FT_OK;
     }
     Fail("reading the EEPROM of", read.error());

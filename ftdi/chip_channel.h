@@ -44,7 +44,6 @@ public:
     FT_STATUS Write(const void* buffer, DWORD count, DWORD* bytesWritten);
     FT_STATUS EeProgram(const FT_PROGRAM_DATA& data);
     FT_STATUS EeReadImage(std::vector<std::uint8_t>& image);
-    FT_STATUS EeRead(driver::EeRecord& record);
     FT_STATUS EeWriteImage(const std::vector<std::uint8_t>& image);
 
 private:

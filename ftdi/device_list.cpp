@@ -1,35 +1,24 @@
 #include "ftdi/device_list.h"
 
+#include "driver/hex_text.h"
+#include "eeprom/chip_kinds.h"
 #include "ftdi/error_report.h"
 #include "ftdi/libftdi_context.h"
 
 #include <libusb.h>
 
 #include <algorithm>
-#include <cstdio>
 
 namespace ftdi {
 namespace {
 
 constexpr int kMaxChannels = 4;  // libftdi selects channels A to D
 
-// The chip generation by its release number, as libftdi tells them apart.
+// The chip generation by its release number; a release the chip table does
+// not know is still listed, by its number.
 std::string ChipName(std::uint16_t bcdDevice) {
-    switch (bcdDevice) {
-    case 0x0200: return "FT232AM";
-    case 0x0400: return "FT232BM";
-    case 0x0500: return "FT2232C/D";
-    case 0x0600: return "FT232R";
-    case 0x0700: return "FT2232H";
-    case 0x0800: return "FT4232H";
-    case 0x0900: return "FT232H";
-    case 0x1000: return "FT230X";
-    default: {
-        char name[24];
-        std::snprintf(name, sizeof name, "FTDI chip 0x%04X", bcdDevice);
-        return name;
-    }
-    }
+    if (const eeprom::ChipKind* chip = eeprom::FindChip(bcdDevice)) return chip->name;
+    return "FTDI chip " + driver::HexNumber(bcdDevice, 4);
 }
 
 // A channel is an interface of the chip's one configuration.

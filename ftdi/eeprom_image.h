@@ -6,6 +6,7 @@
 // write changes is put back.
 
 #include "common/result.h"
+#include "eeprom/image_layout.h"
 
 #include <ftdi.h>
 
@@ -14,6 +15,10 @@
 #include <vector>
 
 namespace ftdi {
+
+// The connected chip, by the release its USB device reports, when its image
+// is one eeprom/ lays out; null for any other chip.
+const eeprom::ChipKind* LaidOutChip(ftdi_context* ftdi);
 
 common::Result<std::vector<std::uint8_t>> ReadEepromImage(ftdi_context* ftdi);
 // Whether the connected chip takes `image` at all; nothing is written, so a

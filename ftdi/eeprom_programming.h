@@ -1,9 +1,8 @@
 #pragma once
-// Writing an FT_PROGRAM_DATA record into the EEPROM of an open FT2232C/D
-// without leaving the chip worse off: the EEPROM keeps its type, the image
-// takes the size that type gives (93C46 128 bytes, 93C56 and 93C66 256),
-// the latency timer that libftdi's write changes is put back, and the whole
-// image is read back and compared with what was written.
+// Programming an FT_PROGRAM_DATA record into the EEPROM of an open FT2232C/D
+// or FT2232H: the EEPROM keeps its type (probed when the part records none),
+// the record is encoded by eeprom/ for that type and the chip's layout, and
+// the image goes out through the verified image write.
 
 #include "common/result.h"
 #include "driver/ft_driver.h"

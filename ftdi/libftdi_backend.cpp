@@ -67,11 +67,6 @@ FT_STATUS LibftdiBackend::EeReadImage(FT_HANDLE handle, std::vector<std::uint8_t
     return channel != nullptr ? channel->EeReadImage(image) : FT_INVALID_HANDLE;
 }
 
-FT_STATUS LibftdiBackend::EeRead(FT_HANDLE handle, driver::EeRecord& record) {
-    ChipChannel* channel = Find(handle);
-    return channel != nullptr ? channel->EeRead(record) : FT_INVALID_HANDLE;
-}
-
 FT_STATUS LibftdiBackend::EeWriteImage(FT_HANDLE handle, const std::vector<std::uint8_t>& image) {
     ChipChannel* channel = Find(handle);
     return channel != nullptr ? channel->EeWriteImage(image) : FT_INVALID_HANDLE;

@@ -24,7 +24,6 @@ public:
     FT_STATUS Write(FT_HANDLE handle, const void* buffer, DWORD count, DWORD* bytesWritten) override;
     FT_STATUS EeProgram(FT_HANDLE handle, const FT_PROGRAM_DATA& data) override;
     FT_STATUS EeReadImage(FT_HANDLE handle, std::vector<std::uint8_t>& image) override;
-    FT_STATUS EeRead(FT_HANDLE handle, driver::EeRecord& record) override;
     FT_STATUS EeWriteImage(FT_HANDLE handle, const std::vector<std::uint8_t>& image) override;
 
 private:

@@ -1,240 +1,188 @@
 #include "panel/command_line.h"
 
+#include "front_end/empty_inline_value.h"
+#include "front_end/help_format.h"
+#include "panel/qt_options.h"
+
+#include <CLI/CLI.hpp>
+
 #include <algorithm>
-#include <array>
 #include <cstdlib>
-#include <string_view>
+#include <functional>
+#include <memory>
 
 namespace panel {
 namespace {
 
-enum class QtValue { None, Next, NextOrInline };
-
-struct QtOption {
-    std::string_view name;
-    QtValue value;
-};
-
-// Qt reads these itself, with one dash or two; only the last three also as
-// -name=value.
-constexpr std::array<QtOption, 22> kQtOptions{{
-    {"platform", QtValue::Next},        {"platformpluginpath", QtValue::Next}, {"platformtheme", QtValue::Next},
-    {"plugin", QtValue::Next},          {"qwindowgeometry", QtValue::Next},    {"qwindowicon", QtValue::Next},
-    {"qwindowtitle", QtValue::Next},    {"session", QtValue::Next},            {"display", QtValue::Next},
-    {"geometry", QtValue::Next},        {"title", QtValue::Next},              {"name", QtValue::Next},
-    {"visual", QtValue::Next},          {"icon", QtValue::Next},               {"reverse", QtValue::None},
-    {"widgetcount", QtValue::None},     {"nograb", QtValue::None},             {"dograb", QtValue::None},
-    {"testability", QtValue::None},     {"style", QtValue::NextOrInline},      {"stylesheet", QtValue::NextOrInline},
-    {"qmljsdebugger", QtValue::NextOrInline},
-}};
-
-constexpr std::string_view kSimulate = "--simulate";
-constexpr std::string_view kTrend = "--trend";
-constexpr std::string_view kEndOfOptions = "--";
-
-const QtOption* FindQtOption(std::string_view argument) {
-    if (argument.size() < 2 || argument[0] != '-') return nullptr;
-    argument.remove_prefix(argument[1] == '-' ? 2 : 1);
-    const std::string_view name = argument.substr(0, argument.find('='));
-    const bool inlineValue = name.size() < argument.size();
-    const auto* option = std::find_if(kQtOptions.begin(), kQtOptions.end(), [&](const QtOption& o) {
-        return o.name == name && (!inlineValue || o.value == QtValue::NextOrInline);
-    });
-    return option != kQtOptions.end() ? option : nullptr;
-}
-
-CommandLine Refuse(std::string fault) {
-    CommandLine refused;
-    refused.action = Action::Refuse;
-    refused.fault = std::move(fault);
-    return refused;
-}
-
-struct Options {
-    bool help = false;
-    bool version = false;
-    bool listDevices = false;
-    bool platformGiven = false;
-    std::optional<std::string> simulate;
-    std::optional<std::string> device;
-    std::optional<std::string> log;
-    std::optional<std::string> trace;
-    std::optional<std::string> trend;
-    std::optional<std::string> interval;
-};
-
-// Our options that take a value, as --name=VALUE or --name VALUE.
-struct ValuedOption {
-    std::string_view name;
-    std::optional<std::string> Options::*value;
-};
-
-constexpr std::array<ValuedOption, 4> kValuedOptions{{
-    {"--device", &Options::device},
-    {"--log", &Options::log},
-    {"--trace", &Options::trace},
-    {"--interval", &Options::interval},
-}};
-
-const ValuedOption* FindValuedOption(std::string_view argument) {
-    const std::string_view name = argument.substr(0, argument.find('='));
-    const auto* option = std::find_if(kValuedOptions.begin(), kValuedOptions.end(),
-                                      [&](const ValuedOption& o) { return o.name == name; });
-    return option != kValuedOptions.end() ? option : nullptr;
-}
-
-// Takes the valued option at arguments[i], and its value from the next
-// argument when it has none inline.
-common::Status TakeValuedOption(const ValuedOption& option, const std::vector<std::string>& arguments,
-                                std::size_t& i, Options& options) {
-    const std::string& argument = arguments[i];
-    std::optional<std::string>& value = options.*option.value;
-    if (value) return common::Failure(std::string(option.name) + " given twice");
-    const std::size_t equals = argument.find('=');
-    if (equals != std::string::npos) {
-        value = argument.substr(equals + 1);
-    } else if (i + 1 < arguments.size()) {
-        value = arguments[++i];
-    } else {
-        return common::Failure("option '" + argument + "' needs a value");
-    }
-    if (value->empty()) return common::Failure("option '" + std::string(option.name) + "' needs a value");
-    return common::Success();
-}
-
-// An option whose value is optional (--simulate, --trend): only inline.
-bool TakeOptionalValue(std::string_view argument, std::string_view name, std::optional<std::string>& value,
-                       common::Status& taken) {
-    if (argument != name && argument.substr(0, name.size() + 1) != std::string(name) + "=") return false;
-    if (value) taken = common::Failure(std::string(name) + " given twice");
-    else value = std::string(argument.substr(std::min(argument.size(), name.size() + 1)));
-    return true;
-}
-
-// Fails when `argument` is not one of ours.
-common::Status TakeOwnOption(std::string_view argument, Options& options) {
-    common::Status taken = common::Success();
-    if (argument == "--help" || argument == "-h") options.help = true;
-    else if (argument == "--version") options.version = true;
-    else if (argument == "--list-devices") options.listDevices = true;
-    else if (TakeOptionalValue(argument, kSimulate, options.simulate, taken)) return taken;
-    else if (TakeOptionalValue(argument, kTrend, options.trend, taken)) return taken;
-    else if (argument.substr(0, 1) == "-") {
-        return common::Failure("unknown option '" + std::string(argument) + "' (see --help)");
-    } else {
-        return common::Failure("unexpected argument '" + std::string(argument) +
-                               "' (a board spec goes with --simulate=SPEC)");
-    }
-    return common::Success();
-}
-
-common::Status TrendOf(const Options& options, CommandLine& result) {
-    trend::TrendOptions trend;
-    if (!options.trend->empty()) {
-        common::Result<std::vector<std::string>> operations = trend::ParseOperations(*options.trend);
-        if (!operations) return common::Failure(operations.error());
-        trend.operations = std::move(*operations);
-    }
-    if (options.interval) {
-        const common::Result<std::chrono::milliseconds> interval = trend::ParseInterval(*options.interval);
-        if (!interval) return common::Failure(interval.error());
-        trend.interval = *interval;
-    }
-    result.trend = std::move(trend);
-    return common::Success();
-}
-
-}  // namespace
-
-const char* const kUsage =
+constexpr const char* kSynopsis =
     "Usage: quillane [--device=SEL] [--simulate[=SPEC]] [--log=FILE] [--trace=FILE]\n"
     "                [--trend[=OPERATIONS] [--interval=SECONDS]] [Qt options]\n"
     "       quillane --list-devices [--device=SEL] [--simulate[=SPEC]]\n"
     "       quillane --help | --version\n"
     "\n"
     "Test panel for the Torvane USB board behind an FTDI dual-channel chip.\n"
-    "Without options it opens the board at driver device index 1.\n"
-    "\n"
-    "  --device=SEL       the board to open: N (index of the device list),\n"
-    "                     SERIAL:CH (serial number, channel A or B) or\n"
-    "                     usb:BUS-PORT[.PORT...]:CH (USB port path, channel)\n"
-    "  --simulate         use the built-in simulated board instead of a chip\n"
-    "  --simulate=SPEC    the simulated board set up by SPEC, comma-separated\n"
-    "                     key=value items: id, a0, convert, ad, temp, ack,\n"
-    "                     reply, extra, write, eeprom, and absent; for example\n"
-    "                     --simulate=temp=0xFC90,ad=1023 or --simulate=ack=none\n"
-    "  --log=FILE         append one CSV row per button press to FILE\n"
-    "  --trace=FILE       write every driver call to FILE (- : standard error)\n"
-    "  --trend[=OPERATIONS]  open the Trend window beside the panel: a chart\n"
-    "                     per operation, sampled between presses; OPERATIONS\n"
-    "                     is a comma list of read-temp, read-ad5, read-a0 and\n"
-    "                     convert-a0 (default read-temp,read-ad5); with --log\n"
-    "                     it starts with the log's readings of the device\n"
-    "  --interval=SECONDS  seconds between the trend's samples (default 1,\n"
-    "                     at least 0.1)\n"
-    "  --list-devices     list the devices the driver sees, mark the one\n"
-    "                     quillane opens, and exit\n"
-    "  -h, --help         show this help and exit\n"
-    "  --version          show the version and exit\n"
-    "  --                 end of the options\n"
-    "\n"
-    "Qt's own options, such as -platform offscreen or -style fusion, are\n"
-    "passed on to Qt. With no display (neither DISPLAY nor WAYLAND_DISPLAY\n"
-    "set, no -platform) quillane exits with status 1: quillane-cli runs the\n"
-    "board's operations without one.\n"
-    "\n"
-    "Exit status: 0 the panel closed; 1 no display, or --list-devices could\n"
-    "not read some chip's descriptors; 2 a usage error (nothing was opened).\n";
+    "Without options it opens the board at driver device index 1.";
 
-CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
-    Options options;
-    bool endOfOptions = false;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        if (endOfOptions) return Refuse("unexpected argument '" + argument + "' (quillane takes options only)");
-        if (argument == kEndOfOptions) {
-            endOfOptions = true;
-            continue;
-        }
-        if (const ValuedOption* valued = FindValuedOption(argument)) {
-            const common::Status taken = TakeValuedOption(*valued, arguments, i, options);
-            if (!taken) return Refuse(taken.error());
-            continue;
-        }
-        if (const QtOption* qt = FindQtOption(argument)) {
-            options.platformGiven = options.platformGiven || qt->name == "platform";
-            const bool inlineValue = argument.find('=') != std::string::npos;
-            if (qt->value == QtValue::None || inlineValue) continue;
-            if (++i == arguments.size()) return Refuse("option '" + argument + "' needs a value");
-            continue;
-        }
-        const common::Status taken = TakeOwnOption(argument, options);
-        if (!taken) return Refuse(taken.error());
+constexpr const char* kFooter =
+    "Qt's own options, such as -platform offscreen or -style fusion, are passed on\n"
+    "to Qt; -- ends the options. With no display (neither DISPLAY nor\n"
+    "WAYLAND_DISPLAY set, no -platform) quillane exits with status 1: quillane-cli\n"
+    "runs the board's operations without one.\n"
+    "\n"
+    "Exit status:\n"
+    "  0  the panel closed\n"
+    "  1  no display, or --list-devices could not read some chip's descriptors\n"
+    "  2  usage: unknown option, bad SPEC, selector or number, or a log or trace\n"
+    "     that cannot be opened (nothing was opened)\n";
+
+struct Options {
+    bool help = false;
+    bool version = false;
+    bool listDevices = false;
+    front_end::DeviceOptions device;
+    std::string log;
+    std::optional<std::string> trend;
+    std::string interval;
+};
+
+// --help and --version are flags of our own: CLI11's would end the parse at
+// once, and a usage error or --help would no longer win over --version.
+void AddOptions(CLI::App& app, Options& options) {
+    app.formatter(std::make_shared<front_end::HelpFormat>());
+    app.footer(kFooter);
+    app.set_help_flag();
+    app.allow_extras();  // Qt's options, checked against Qt's list
+    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);  // "given twice" is ours to say
+    app.add_flag("-h,--help", options.help, "Print this help message and exit");
+    app.add_flag("--version", options.version, "Display program version information and exit");
+    front_end::AddDeviceOptions(app, options.device);
+    app.add_option("--log", options.log, "append one CSV row per button press to FILE")->option_text("FILE");
+    app.add_flag("--trend{}", options.trend,
+                 "open the Trend window beside the panel: a chart per operation, sampled between presses; "
+                 "OPERATIONS is a comma list of read-temp, read-ad5, read-a0 and convert-a0 (default "
+                 "read-temp,read-ad5); with --log it starts with the log's readings of the device")
+        ->option_text("[=OPERATIONS]");
+    app.add_option("--interval", options.interval, "seconds between the trend's samples (default 1, at least 0.1)")
+        ->option_text("SECONDS");
+    front_end::AddListDevicesFlag(app, options.listDevices);
+}
+
+CommandLine UsageError(std::string fault) {
+    CommandLine refused;
+    refused.action = Action::UsageError;
+    refused.fault = std::move(fault);
+    return refused;
+}
+
+// An option whose value is missing: "--log=", whose value CLI11 would take
+// from the next argument, or a last argument that wants one.
+common::Status ValueGiven(const CLI::App& app, const std::vector<std::string>& arguments) {
+    if (const std::string empty = front_end::EmptyInlineValue(app, arguments); !empty.empty()) {
+        return common::Failure("option '" + empty.substr(0, empty.size() - 1) + "' needs a value");
     }
+    const bool ended = std::find(arguments.begin(), arguments.end(), "--") != arguments.end();
+    if (!ended && !arguments.empty() && front_end::TakesValue(app, arguments.back())) {
+        return common::Failure("option '" + arguments.back() + "' needs a value");
+    }
+    return common::Success();
+}
 
+// What CLI11 left over: Qt's options with their values, or a usage error.
+common::Status CheckExtras(const std::vector<std::string>& extras, bool& platformGiven) {
+    for (std::size_t i = 0; i < extras.size(); ++i) {
+        const std::string& extra = extras[i];
+        if (extra == "--") {
+            if (i + 1 == extras.size()) break;
+            return common::Failure("unexpected argument '" + extras[i + 1] + "' (quillane takes options only)");
+        }
+        if (const QtOption* qt = FindQtOption(extra)) {
+            platformGiven = platformGiven || qt->name == "platform";
+            if (qt->value == QtValue::None || extra.find('=') != std::string::npos) continue;
+            if (++i == extras.size()) return common::Failure("option '" + extra + "' needs a value");
+            continue;
+        }
+        if (extra.rfind('-', 0) == 0) return common::Failure("unknown option '" + extra + "' (see --help)");
+        return common::Failure("unexpected argument '" + extra + "' (a board spec goes with --simulate=SPEC)");
+    }
+    return common::Success();
+}
+
+// CLI11 keeps the last value of an option given more than once: two
+// different values are refused, as is an empty value where one is needed.
+common::Status CheckRepeatsAndValues(const CLI::App& app) {
+    for (const CLI::Option* option : app.get_options()) {
+        const CLI::results_t& values = option->results();
+        if (std::adjacent_find(values.begin(), values.end(), std::not_equal_to<>()) != values.end()) {
+            return common::Failure(option->get_name() + " given twice");
+        }
+        if (option->get_expected_min() > 0 && !values.empty() && values.back().empty()) {
+            return common::Failure("option '" + option->get_name() + "' needs a value");
+        }
+    }
+    return common::Success();
+}
+
+common::Result<trend::TrendOptions> TrendOf(const Options& options) {
+    trend::TrendOptions trend;
+    if (!options.trend->empty()) {
+        common::Result<std::vector<std::string>> operations = trend::ParseOperations(*options.trend);
+        if (!operations) return common::Failure(operations.error());
+        trend.operations = std::move(*operations);
+    }
+    if (!options.interval.empty()) {
+        const common::Result<std::chrono::milliseconds> interval = trend::ParseInterval(options.interval);
+        if (!interval) return common::Failure(interval.error());
+        trend.interval = *interval;
+    }
+    return trend;
+}
+
+common::Result<CommandLine> Checked(const Options& options, bool platformGiven) {
     CommandLine result;
-    result.platformGiven = options.platformGiven;
-    result.log = options.log.value_or("");
-    result.trace = options.trace.value_or("");
-    if (options.device) {
-        const common::Result<driver::DeviceSelector> selector = driver::ParseDeviceSelector(*options.device);
-        if (!selector) return Refuse(selector.error());
-        result.device = *selector;
-    }
-    if (options.simulate) {
-        const common::Result<sim::BoardSettings> spec = sim::ParseBoardSettings(*options.simulate);
-        if (!spec) return Refuse(spec.error());
-        result.simulatedBoard = *spec;
-    }
-    if (options.interval && !options.trend) return Refuse("--interval goes with --trend");
+    result.platformGiven = platformGiven;
+    result.log = options.log;
+    common::Result<front_end::DeviceChoice> device = front_end::CheckDeviceOptions(options.device);
+    if (!device) return common::Failure(device.error());
+    result.device = std::move(*device);
+    if (!options.interval.empty() && !options.trend) return common::Failure("--interval goes with --trend");
     if (options.trend) {
-        const common::Status trend = TrendOf(options, result);
-        if (!trend) return Refuse(trend.error());
+        common::Result<trend::TrendOptions> trend = TrendOf(options);
+        if (!trend) return common::Failure(trend.error());
+        result.trend = std::move(*trend);
     }
     if (options.help) result.action = Action::Help;
     else if (options.version) result.action = Action::Version;
     else if (options.listDevices) result.action = Action::ListDevices;
     return result;
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
+    Options options;
+    CLI::App app{kSynopsis, "quillane"};
+    AddOptions(app, options);
+    if (const common::Status given = ValueGiven(app, arguments); !given) return UsageError(given.error());
+    try {
+        std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());  // as CLI11 takes them
+        app.parse(reversed);
+    } catch (const CLI::ParseError& error) {
+        return UsageError(std::string(error.what()) + " (see --help)");
+    }
+    bool platformGiven = false;
+    if (const common::Status extras = CheckExtras(app.remaining(), platformGiven); !extras) {
+        return UsageError(extras.error());
+    }
+    if (const common::Status checked = CheckRepeatsAndValues(app); !checked) return UsageError(checked.error());
+    common::Result<CommandLine> result = Checked(options, platformGiven);
+    return result ? std::move(*result) : UsageError(result.error());
+}
+
+std::string HelpText() {
+    Options options;
+    CLI::App app{kSynopsis, "quillane"};
+    AddOptions(app, options);
+    return app.help();
 }
 
 bool DisplayAvailable(const CommandLine& commandLine) {

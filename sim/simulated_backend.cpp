@@ -114,11 +114,8 @@ FT_STATUS SimulatedBackend::EeProgram(FT_HANDLE handle, const FT_PROGRAM_DATA& d
         data.SerialNumber == nullptr) {
         return FT_INVALID_PARAMETER;
     }
-    // The EEPROM keeps its type, as the real chip's programming does; a blank
-    // one is probed, and the board's is a 93C56.
-    int type = eeprom::EepromType(eeprom_);
-    if (eeprom::ImageSizeForType(type) == 0) type = 0x56;
-    common::Result<eeprom::Image> image = eeprom::EncodeImage(data, type);
+    // The EEPROM keeps its type, as the real chip's programming does.
+    common::Result<eeprom::Image> image = eeprom::EncodeImage(data, eeprom::KeptEepromType(eeprom_));
     if (!image) return FT_INVALID_PARAMETER;
     eeprom_ = std::move(*image);
     programmed_ = driver::CopyRecord(data);
@@ -129,15 +126,6 @@ FT_STATUS SimulatedBackend::EeReadImage(FT_HANDLE handle, std::vector<std::uint8
     if (Find(handle) == nullptr) return FT_INVALID_HANDLE;
     if (board_.Settings().unreadableEeprom) return FT_EEPROM_READ_FAILED;
     image = eeprom_;
-    return FT_OK;
-}
-
-FT_STATUS SimulatedBackend::EeRead(FT_HANDLE handle, driver::EeRecord& record) {
-    if (Find(handle) == nullptr) return FT_INVALID_HANDLE;
-    if (board_.Settings().unreadableEeprom) return FT_EEPROM_READ_FAILED;
-    common::Result<driver::EeRecord> decoded = eeprom::DecodeImage(eeprom_);
-    if (!decoded) return FT_EEPROM_READ_FAILED;
-    record = std::move(*decoded);
     return FT_OK;
 }
 

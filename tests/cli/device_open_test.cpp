@@ -29,7 +29,7 @@ TEST_F(DeviceOpen, AnOpenReadsTheDeviceListOnce) {
         SCOPED_TRACE(row.name);
         ASSERT_TRUE(emulator.PlugChips(kFourBoards));
         UseBackend(ftdi::MakeRealBackend());
-        cli::DeviceChoice choice;
+        front_end::DeviceChoice choice;
         choice.selector = *driver::ParseDeviceSelector(row.selector);
         const UsbCallCounts before = CountedUsbCalls();
         const common::Result<board::Link> opened = cli::OpenBoard(choice);
@@ -45,7 +45,7 @@ TEST_F(DeviceOpen, AnOpenReadsTheDeviceListOnce) {
 TEST_F(DeviceOpen, AFailedOpenSaysWhatTheListHolds) {
     ASSERT_TRUE(emulator.PlugChips(kFourBoards));
     UseBackend(ftdi::MakeRealBackend());
-    cli::DeviceChoice choice;
+    front_end::DeviceChoice choice;
     choice.selector = *driver::ParseDeviceSelector("BOARD05:B");
     const common::Result<board::Link> opened = cli::OpenBoard(choice);
     ASSERT_FALSE(opened);
@@ -59,7 +59,7 @@ TEST_F(DeviceOpen, AFailedOpenSaysWhatTheListHolds) {
 // also by the driver layer on its way.
 TEST_F(DeviceOpen, AFailedOpenOnTheSimulatedChipSaysWhyOnce) {
     Connect();
-    cli::DeviceChoice choice;
+    front_end::DeviceChoice choice;
     choice.selector = *driver::ParseDeviceSelector("NOPE:B");
     testing::internal::CaptureStderr();
     const common::Result<board::Link> opened = cli::OpenBoard(choice);

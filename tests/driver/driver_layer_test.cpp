@@ -53,9 +53,7 @@ TEST_F(DriverLayer, NullAndUnknownHandlesAreRefusedAndTouchNothing) {
         EXPECT_NE(FT_Read(bad, buffer, 1, &count), FT_OK);
         EXPECT_NE(FT_Write(bad, buffer, 1, &count), FT_OK);
         EXPECT_NE(FT_EE_Program(bad, &data), FT_OK);
-        driver::EeRecord record;
         EXPECT_NE(FT_EE_ReadImage(bad, buffer, sizeof buffer, &count), FT_OK);
-        EXPECT_NE(FT_EE_Read(bad, &record), FT_OK);
         EXPECT_NE(FT_EE_WriteImage(bad, sim_->Eeprom().data(), static_cast<DWORD>(sim_->Eeprom().size())), FT_OK);
         EXPECT_EQ(count, 77u);
     }
@@ -89,9 +87,6 @@ TEST_F(DriverLayer, EepromImageCallsCheckTheirBuffers) {
     EXPECT_EQ(FT_EE_WriteImage(handle, whole, 0), FT_INVALID_PARAMETER);
     EXPECT_EQ(FT_EE_WriteImage(handle, whole, FT_EE_MAX_IMAGE_SIZE + 1), FT_INVALID_PARAMETER);
     EXPECT_EQ(FT_EE_WriteImage(handle, whole, 128), FT_INVALID_PARAMETER) << "the simulated chip's EEPROM is 256 bytes";
-    driver::EeRecord record;
-    ASSERT_EQ(FT_EE_Read(handle, &record), FT_OK);
-    EXPECT_EQ(record.serialNumber, "SIM0001");
 }
 
 TEST_F(DriverLayer, DeviceListIsOneDualChannelChip) {

@@ -60,7 +60,7 @@ TEST(ImageLayout, EveryFieldComesBackFromTheImage) {
          {"USBVersion5"}, {"USBVersion5"}},
     };
     for (const std::uint16_t release : {0x0500, 0x0700}) {
-        const eeprom::ChipLayout& layout = *eeprom::LayoutOfRelease(release);
+        const eeprom::ChipKind& layout = *eeprom::LayoutOfRelease(release);
         for (const int type : {0x46, 0x56}) {
             for (const Row& row : rows) {
                 SCOPED_TRACE(std::string(row.name) + (release == 0x0500 ? ", FT2232C/D" : ", FT2232H") +
@@ -100,6 +100,22 @@ TEST(ImageLayout, ImagesTheChipIgnoresAreNotDecoded) {
         ASSERT_FALSE(record);
         EXPECT_NE(record.error().find(row.reason), std::string::npos) << record.error();
     }
+}
+
+TEST(ImageLayout, AProgrammingKeepsTheEepromTypeElseTakesA93C56) {
+    const struct Row {
+        const char* name;
+        eeprom::Image current;
+        int kept;
+    } rows[] = {
+        {"a 93C46's image", *eeprom::EncodeImage(Plain(), 0x46), 0x46},
+        {"a 93C66's image", *eeprom::EncodeImage(Plain(), 0x66), 0x66},
+        {"an FT2232H's 93C46 image", *eeprom::EncodeImage(Plain(), 0x46, *eeprom::LayoutOfRelease(0x0700)), 0x46},
+        {"blank", eeprom::Image(256, 0xFF), 0x56},
+        {"all zeros", eeprom::Image(128, 0x00), 0x56},
+        {"nothing read", eeprom::Image{}, 0x56},
+    };
+    for (const Row& row : rows) EXPECT_EQ(eeprom::KeptEepromType(row.current), row.kept) << row.name;
 }
 
 TEST(ImageLayout, RecordsThatDoNotFitAreRefused) {

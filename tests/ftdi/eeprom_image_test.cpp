@@ -1,15 +1,18 @@
 // The EEPROM reads and the image write through libftdi on the emulated chip:
-// the raw image is the chip's byte for byte, libftdi's decoding agrees with
-// ours, and the image libftdi builds for a record is the one we lay out, so
-// the simulated chip holds what a real one would.
+// the raw image is the chip's byte for byte, libftdi's own decoding agrees
+// with ours, and the image libftdi's own build makes of a record is the one
+// we lay out, so the simulated chip holds what a real one would.
 
 #include "board/connection.h"
 #include "board/default_ee_data.h"
 #include "eeprom/chip_eeprom.h"
 #include "eeprom/record_diff.h"
+#include "libftdi_codec.h"
 #include "support/eeprom_images.h"
 #include "support/emulated_chip_fixture.h"
 #include "support/emulated_chip_types.h"
+
+#include <functional>
 
 namespace {
 
@@ -22,7 +25,7 @@ std::vector<std::string> Names(const std::vector<eeprom::FieldChange>& changes) 
 // Each emulated dual-channel chip with the layout of its image.
 struct ChipCase {
     const EmulatedChipType& chip;
-    const eeprom::ChipLayout& layout;
+    const eeprom::ChipKind& layout;
 };
 
 std::vector<ChipCase> Chips() {
@@ -64,11 +67,11 @@ TEST_F(EepromImage, ImagesWrittenReadBackAndDecodeAsLibftdiDecodesThem) {
             EXPECT_EQ(*eeprom::ReadChipImage(link.deviceHandle), image);
             EXPECT_EQ(emulator.State().latencyTimer[1], 16) << "libftdi's write changes it; it is put back";
 
-            driver::EeRecord libftdi;
-            ASSERT_EQ(FT_EE_Read(link.deviceHandle, &libftdi), FT_OK);
+            const common::Result<driver::EeRecord> libftdi = libftdi_codec::DecodedRecord();
+            ASSERT_TRUE(libftdi) << libftdi.error();
             const common::Result<driver::EeRecord> ours = eeprom::DecodeImage(image);
             ASSERT_TRUE(ours) << ours.error();
-            EXPECT_EQ(Names(eeprom::DiffRecords(libftdi, *ours)), std::vector<std::string>{});
+            EXPECT_EQ(Names(eeprom::DiffRecords(*libftdi, *ours)), std::vector<std::string>{});
             EXPECT_TRUE(errors.empty());
         }
     }
@@ -90,14 +93,36 @@ TEST_F(EepromImage, AnImageLandsWholeWhateverThePartHeld) {
 }
 
 TEST_F(EepromImage, LibftdiBuildsTheImageWeLayOut) {
-    // The chip keeps its serial number, as the record's own is empty.
-    FT_PROGRAM_DATA expected = board::DefaultEeConfig();
-    expected.SerialNumber = "FTEMU001";
+    using Change = std::function<void(FT_PROGRAM_DATA&)>;
+    const struct Row {
+        const char* name;
+        Change change;
+    } rows[] = {
+        {"the default record", [](FT_PROGRAM_DATA&) {}},
+        {"the default record keeping the chip's serial number", [](FT_PROGRAM_DATA& r) { r.SerialNumber = "FTEMU001"; }},
+        {"every flag set", [](FT_PROGRAM_DATA& r) { r = EveryFlag(); }},
+        {"PnP off", [](FT_PROGRAM_DATA& r) { r.PnP = 0; }},
+        {"self powered, no remote wake-up", [](FT_PROGRAM_DATA& r) { r.SelfPowered = 1, r.RemoteWakeup = 0; }},
+        {"one channel isochronous in", [](FT_PROGRAM_DATA& r) { r.IsoInB = 1; }},
+        {"UART and CPU FIFO", [](FT_PROGRAM_DATA& r) { r.IFAIsFifo = 0, r.IFBIsFifo = 0, r.IFBIsFifoTar = 1; }},
+        {"fast serial, VCP drivers",
+         [](FT_PROGRAM_DATA& r) { r.IFAIsFifo = 0, r.IFAIsFastSer = 1, r.AIsVCP = r.BIsVCP = 1; }},
+        {"USB version 1.10", [](FT_PROGRAM_DATA& r) { r.USBVersionEnable5 = 1, r.USBVersion5 = 0x0110; }},
+        {"serial number off", [](FT_PROGRAM_DATA& r) { r.SerNumEnable5 = 0; }},
+        {"the texts fill the image", [](FT_PROGRAM_DATA& r) {
+             r.Manufacturer = "ABCDEFGHIJKLMNOPQRST", r.Description = "abcdefghijklmnopqrst", r.SerialNumber = "12";
+         }},
+    };
     for (const ChipCase& chip : Chips()) {
-        SCOPED_TRACE(chip.chip.name);
         ConnectChip("", chip.chip.options);
-        board::WriteDefaultEeData(link);
-        EXPECT_EQ(emulator.Eeprom(), *eeprom::EncodeImage(expected, 0x56, chip.layout));
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(chip.chip.name) + ", " + row.name);
+            FT_PROGRAM_DATA record = board::DefaultEeConfig();
+            row.change(record);
+            const common::Result<eeprom::Image> libftdi = libftdi_codec::BuiltImage(record, 0x56);
+            ASSERT_TRUE(libftdi) << libftdi.error();
+            EXPECT_EQ(*libftdi, *eeprom::EncodeImage(record, 0x56, chip.layout));
+        }
     }
 }
 

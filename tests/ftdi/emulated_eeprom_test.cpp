@@ -1,10 +1,11 @@
-// Programming the default record into the emulated chip's EEPROM through
-// libftdi, and reading it back with libftdi's own decoder.
+// Programming the default record into the emulated chip's EEPROM (encoded
+// by eeprom/, written through libftdi), and reading it back with libftdi's
+// own decoder.
 
 #include "board/default_ee_data.h"
+#include "libftdi_codec.h"
 #include "support/emulated_chip_fixture.h"
 #include "support/emulated_chip_types.h"
-#include "ftdi/libftdi_context.h"
 
 #include <libusb.h>
 
@@ -49,10 +50,9 @@ struct DecodedEeprom {
 // Through channel A, which the board link leaves free.
 DecodedEeprom ReadBackAndDecode() {
     DecodedEeprom decoded;
-    const ftdi::Context context(ftdi_new());
-    ftdi_context* ftdi = context.get();
-    ftdi_set_interface(ftdi, INTERFACE_A);
-    if (ftdi_usb_open(ftdi, 0x0403, 0x6010) < 0 || ftdi_read_eeprom(ftdi) < 0) return decoded;
+    const common::Result<ftdi::Context> context = libftdi_codec::OpenChannelA();
+    if (!context) return decoded;
+    ftdi_context* ftdi = context->get();
     decoded.status = ftdi_eeprom_decode(ftdi, 0);
     for (const ftdi_eeprom_value name :
          {VENDOR_ID, PRODUCT_ID, RELEASE_NUMBER, MAX_POWER, SELF_POWERED, REMOTE_WAKEUP, IN_IS_ISOCHRONOUS,
@@ -67,7 +67,6 @@ DecodedEeprom ReadBackAndDecode() {
     decoded.manufacturer = manufacturer;
     decoded.product = product;
     decoded.serial = serial;
-    ftdi_usb_close(ftdi);
     return decoded;
 }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <regex>
 #include <sstream>
 #include <vector>
@@ -48,6 +49,38 @@ TEST(HelpText, NamesEverySimulatedBoardKey) {
             EXPECT_TRUE(std::regex_search(text, std::regex("(^|[\\s(])" + std::string(key.name) + "([\\s,;).]|$)")))
                 << help.name << " --help does not name " << key.name;
         }
+    }
+}
+
+// Each option's entry of an Options: list, by the line that names it, with
+// the lines of its description that follow.
+std::map<std::string, std::string> OptionEntries(const std::string& help) {
+    std::map<std::string, std::string> entries;
+    std::istringstream lines(help);
+    std::string name;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("  -", 0) == 0) {
+            name = line.substr(2, line.find("  ", 2) - 2);
+            entries[name] = line;
+        } else if (!name.empty() && line.rfind("    ", 0) == 0) {
+            entries[name] += "\n" + line;
+        } else {
+            name.clear();
+        }
+    }
+    return entries;
+}
+
+// The options both programs take come from one place, so both describe them
+// alike.
+TEST(HelpText, BothProgramsDescribeTheirSharedOptionsAlike) {
+    const std::map<std::string, std::string> panel = OptionEntries(testing_support::Output(kHelps[0].command));
+    const std::map<std::string, std::string> cli = OptionEntries(testing_support::Output(kHelps[1].command));
+    for (const char* option : {"-h,--help", "--version", "--device SEL", "--simulate [=SPEC]", "--trace FILE",
+                               "--list-devices"}) {
+        SCOPED_TRACE(option);
+        ASSERT_TRUE(panel.count(option)) << "quillane --help lacks " << option;
+        EXPECT_EQ(panel.at(option), cli.at(option));
     }
 }
 

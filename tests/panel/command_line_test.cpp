@@ -59,42 +59,49 @@ private slots:
                                                       "--qwindowtitle", "x", "-icon", "q.png", "-testability",
                                                       "--simulate"}
                                          << Action::RunPanel << true << "";
-        QTest::newRow("inline value Qt does not read") << Arguments{"-platform=offscreen"} << Action::Refuse
+        QTest::newRow("inline value Qt does not read") << Arguments{"-platform=offscreen"} << Action::UsageError
                                                        << false << "unknown option '-platform=offscreen'";
-        QTest::newRow("unknown option") << Arguments{"--simulate", "--bogus"} << Action::Refuse << false
+        QTest::newRow("unknown option") << Arguments{"--simulate", "--bogus"} << Action::UsageError << false
                                         << "unknown option '--bogus'";
-        QTest::newRow("look-alike") << Arguments{"--simulated"} << Action::Refuse << false
+        QTest::newRow("look-alike") << Arguments{"--simulated"} << Action::UsageError << false
                                     << "unknown option '--simulated'";
-        QTest::newRow("bad SPEC") << Arguments{"--simulate=temp=99999"} << Action::Refuse << false
+        QTest::newRow("bad SPEC") << Arguments{"--simulate=temp=99999"} << Action::UsageError << false
                                   << "bad simulated board item \"temp=99999\"";
-        QTest::newRow("SPEC without =") << Arguments{"--simulate", "ack=none"} << Action::Refuse << false
+        QTest::newRow("SPEC without =") << Arguments{"--simulate", "ack=none"} << Action::UsageError << false
                                         << "unexpected argument 'ack=none'";
-        QTest::newRow("twice") << Arguments{"--simulate", "--simulate=ack=none"} << Action::Refuse << false
+        QTest::newRow("twice") << Arguments{"--simulate", "--simulate=ack=none"} << Action::UsageError << false
                                << "--simulate given twice";
-        QTest::newRow("Qt option without value") << Arguments{"-style"} << Action::Refuse << false
+        QTest::newRow("Qt option without value") << Arguments{"-style"} << Action::UsageError << false
                                                  << "option '-style' needs a value";
         QTest::newRow("--device, --log, --trace") << Arguments{"--device=FTEMU001:B", "--log", "l.csv", "--trace=-"}
                                                   << Action::RunPanel << false << "";
-        QTest::newRow("bad selector") << Arguments{"--device=usb:1:B"} << Action::Refuse << false
+        QTest::newRow("bad selector") << Arguments{"--device=usb:1:B"} << Action::UsageError << false
                                       << "bad device selector 'usb:1:B'";
-        QTest::newRow("--log without a value") << Arguments{"--log"} << Action::Refuse << false
+        QTest::newRow("--log without a value") << Arguments{"--log"} << Action::UsageError << false
                                                << "option '--log' needs a value";
-        QTest::newRow("--device twice") << Arguments{"--device=1", "--device=2"} << Action::Refuse << false
+        QTest::newRow("empty inline value") << Arguments{"--device=", "1"} << Action::UsageError << false
+                                            << "option '--device' needs a value";
+        QTest::newRow("empty value") << Arguments{"--trace", ""} << Action::UsageError << false
+                                     << "option '--trace' needs a value";
+        QTest::newRow("unknown option with =") << Arguments{"--bogus="} << Action::UsageError << false
+                                               << "unknown option '--bogus=' (see --help)";
+        QTest::newRow("a flag given again") << Arguments{"-h", "--help"} << Action::Help << false << "";
+        QTest::newRow("--device twice") << Arguments{"--device=1", "--device=2"} << Action::UsageError << false
                                         << "--device given twice";
         QTest::newRow("-- ends the options") << Arguments{"--simulate", "--"} << Action::RunPanel << true << "";
-        QTest::newRow("an option after --") << Arguments{"--", "--simulate"} << Action::Refuse << false
+        QTest::newRow("an option after --") << Arguments{"--", "--simulate"} << Action::UsageError << false
                                             << "unexpected argument '--simulate'";
         QTest::newRow("--trend, --interval") << Arguments{"--simulate", "--trend=read-a0", "--interval", "0.5"}
                                              << Action::RunPanel << true << "";
-        QTest::newRow("--interval without --trend") << Arguments{"--interval=2"} << Action::Refuse << false
+        QTest::newRow("--interval without --trend") << Arguments{"--interval=2"} << Action::UsageError << false
                                                     << "--interval goes with --trend";
-        QTest::newRow("--trend of no numeric operation") << Arguments{"--trend=board-id"} << Action::Refuse << false
+        QTest::newRow("--trend of no numeric operation") << Arguments{"--trend=board-id"} << Action::UsageError << false
                                                          << "--trend: 'board-id' is not a numeric operation";
-        QTest::newRow("--trend's value only inline") << Arguments{"--trend", "read-a0"} << Action::Refuse << false
+        QTest::newRow("--trend's value only inline") << Arguments{"--trend", "read-a0"} << Action::UsageError << false
                                                      << "unexpected argument 'read-a0'";
-        QTest::newRow("--trend twice") << Arguments{"--trend", "--trend=read-a0"} << Action::Refuse << false
+        QTest::newRow("--trend twice") << Arguments{"--trend", "--trend=read-a0"} << Action::UsageError << false
                                        << "--trend given twice";
-        QTest::newRow("interval too short") << Arguments{"--trend", "--interval=0.05"} << Action::Refuse << false
+        QTest::newRow("interval too short") << Arguments{"--trend", "--interval=0.05"} << Action::UsageError << false
                                             << "--interval: at least 0.1 seconds";
     }
 
@@ -115,25 +122,25 @@ private slots:
         QFETCH(QString, fault);
         const panel::CommandLine commandLine = panel::ParseCommandLine(arguments);
         QCOMPARE(commandLine.action, action);
-        QCOMPARE(commandLine.simulatedBoard.has_value(), simulated);
+        QCOMPARE(commandLine.device.simulatedBoard.has_value(), simulated);
         QVERIFY2(QString::fromStdString(commandLine.fault).startsWith(fault), commandLine.fault.c_str());
     }
 
     void specGoesToTheBoardUnchanged() {
         const panel::CommandLine commandLine = panel::ParseCommandLine({"--simulate=id=hex:414200,ack=none"});
-        QVERIFY(commandLine.simulatedBoard.has_value());
-        QCOMPARE(commandLine.simulatedBoard->id[1], std::uint8_t{0x42});
-        QVERIFY(!commandLine.simulatedBoard->ack.has_value());
+        QVERIFY(commandLine.device.simulatedBoard.has_value());
+        QCOMPARE(commandLine.device.simulatedBoard->id[1], std::uint8_t{0x42});
+        QVERIFY(!commandLine.device.simulatedBoard->ack.has_value());
     }
 
     void optionValuesAreKept() {
         const panel::CommandLine commandLine =
             panel::ParseCommandLine({"--device", "usb:1-2.3:A", "--log=l.csv", "--trace", "-", "-platform", "xcb"});
-        QCOMPARE(driver::SelectorText(commandLine.device), std::string("usb:1-2.3:A"));
+        QCOMPARE(driver::SelectorText(commandLine.device.selector), std::string("usb:1-2.3:A"));
         QCOMPARE(commandLine.log, std::string("l.csv"));
-        QCOMPARE(commandLine.trace, std::string("-"));
+        QCOMPARE(commandLine.device.trace, std::string("-"));
         QVERIFY(commandLine.platformGiven);
-        QCOMPARE(driver::SelectorText(panel::ParseCommandLine({}).device), std::string("1"));
+        QCOMPARE(driver::SelectorText(panel::ParseCommandLine({}).device.selector), std::string("1"));
     }
 
     void deviceList_data() {
@@ -175,8 +182,10 @@ private slots:
     void helpNamesTheOptions() {
         const Run run = Quillane({QStringLiteral("--help")});
         QCOMPARE(run.status, 0);
-        for (const char* option : {"--device=SEL", "--simulate=SPEC", "--log=FILE", "--trace=FILE", "--list-devices",
-                                   "--trend[=OPERATIONS]", "--interval=SECONDS", "--help", "--version", "  --  "}) {
+        for (const char* option :
+             {"\n  --device SEL ", "\n  --simulate [=SPEC] ", "\n  --log FILE ", "\n  --trace FILE ", "\n  --list-devices ",
+              "\n  --trend [=OPERATIONS] ", "\n  --interval SECONDS ", "\n  -h,--help ", "\n  --version ",
+              "-- ends the options", "\nExit status:\n"}) {
             QVERIFY2(run.out.contains(QLatin1String(option)), option);
         }
     }

@@ -63,10 +63,6 @@ public:
         Record("EeReadImage");
         return sim_.EeReadImage(handle, image);
     }
-    FT_STATUS EeRead(FT_HANDLE handle, driver::EeRecord& record) override {
-        Record("EeRead");
-        return sim_.EeRead(handle, record);
-    }
     FT_STATUS EeWriteImage(FT_HANDLE handle, const std::vector<std::uint8_t>& image) override {
         Record("EeWriteImage");
         if (beforeEepromWrite) beforeEepromWrite();

@@ -1,8 +1,8 @@
-#include "cli/help_format.h"
+#include "front_end/help_format.h"
 
 #include <sstream>
 
-namespace cli {
+namespace front_end {
 namespace {
 
 constexpr std::size_t kHelpWidth = 79;  // within a terminal's 80 columns
@@ -63,4 +63,4 @@ std::string HelpFormat::make_subcommand(const CLI::App* sub) const {
     return out.str();
 }
 
-}  // namespace cli
+}  // namespace front_end

@@ -1,5 +1,5 @@
 #pragma once
-// quillane-cli's --help as CLI11 lays it out, within 80 columns: the
+// Both programs' --help as CLI11 lays it out, within 80 columns: the
 // program's own synopsis (its Usage: line) in place of CLI11's usage line, a
 // command's usage line above its description, descriptions wrapped beside
 // their names, and option names as users type them (no "{}" default-value
@@ -9,7 +9,7 @@
 
 #include <string>
 
-namespace cli {
+namespace front_end {
 
 class HelpFormat : public CLI::Formatter {
 public:
@@ -21,4 +21,4 @@ public:
     std::string make_subcommand(const CLI::App* sub) const override;
 };
 
-}  // namespace cli
+}  // namespace front_end

@@ -1,0 +1,72 @@
+#include "front_end/device_options.h"
+
+#include "driver/traced_backend.h"
+#include "ftdi/real_backend.h"
+#include "sim/simulated_backend.h"
+
+#include <memory>
+#include <string>
+
+namespace front_end {
+namespace {
+
+std::unique_ptr<driver::DriverBackend> Backend(const DeviceChoice& choice) {
+    if (choice.simulatedBoard) return std::make_unique<sim::SimulatedBackend>(*choice.simulatedBoard);
+    return ftdi::MakeRealBackend();
+}
+
+// "id, a0, ...": the simulated board's keys as its settings parser takes
+// them, so that a key added there is named here too.
+std::string BoardSettingKeyList() {
+    std::string list;
+    for (const sim::BoardSettingKey& key : sim::BoardSettingKeys()) {
+        list += (list.empty() ? "" : ", ") + std::string(key.name);
+    }
+    return list;
+}
+
+}  // namespace
+
+void AddDeviceOptions(CLI::App& command, DeviceOptions& options) {
+    command.add_option("--device", options.device,
+                       "the board to open: N (index of the device list, default 1), SERIAL:CH (serial number "
+                       "and channel A or B) or usb:BUS-PORT[.PORT...]:CH (USB port path and channel)")
+        ->option_text("SEL");
+    command
+        .add_flag("--simulate{}", options.simulate,
+                  "the built-in simulated board instead of a chip; =SPEC sets it up with comma-separated "
+                  "key=value items (" + BoardSettingKeyList() + ")")
+        ->option_text("[=SPEC]");
+    command.add_option("--trace", options.trace, "every driver call, one line each, to FILE (- : standard error)")
+        ->option_text("FILE");
+}
+
+void AddListDevicesFlag(CLI::App& command, bool& listDevices) {
+    command.add_flag("--list-devices", listDevices,
+                     "list the devices the driver sees, mark the one it opens, and exit");
+}
+
+common::Result<DeviceChoice> CheckDeviceOptions(const DeviceOptions& options) {
+    DeviceChoice choice;
+    if (!options.device.empty()) {
+        common::Result<driver::DeviceSelector> selector = driver::ParseDeviceSelector(options.device);
+        if (!selector) return common::Failure(selector.error());
+        choice.selector = *selector;
+    }
+    if (options.simulate) {
+        common::Result<sim::BoardSettings> board = sim::ParseBoardSettings(*options.simulate);
+        if (!board) return common::Failure(board.error());
+        choice.simulatedBoard = *board;
+    }
+    choice.trace = options.trace;
+    return choice;
+}
+
+common::Result<driver::BackendGuard> InstallChosenBackend(const DeviceChoice& choice) {
+    if (choice.trace.empty()) return driver::backendHook.Install(Backend(choice));
+    common::Result<std::unique_ptr<driver::DriverBackend>> traced = driver::TraceTo(choice.trace, Backend(choice));
+    if (!traced) return common::Failure(traced.error());
+    return driver::backendHook.Install(std::move(*traced));
+}
+
+}  // namespace front_end

@@ -1,0 +1,44 @@
+#pragma once
+// The options both programs take to say which board they talk to, and how:
+// --device, --simulate[=SPEC] and --trace, and --list-devices. They are
+// checked before anything is opened (a bad one is a usage error), then the
+// backend they name is installed.
+
+#include "common/result.h"
+#include "driver/device_selector.h"
+#include "sim/board_settings.h"
+
+#include <CLI/CLI.hpp>
+
+#include <optional>
+#include <string>
+
+namespace front_end {
+
+struct DeviceOptions {
+    std::string device;                   // empty: index 1
+    std::optional<std::string> simulate;  // set: the simulated board with this SPEC
+    std::string trace;                    // empty: no trace; "-": standard error
+};
+
+// Adds --device, --simulate[=SPEC] and --trace to `command`.
+void AddDeviceOptions(CLI::App& command, DeviceOptions& options);
+
+// Adds --list-devices to `command`.
+void AddListDevicesFlag(CLI::App& command, bool& listDevices);
+
+// The options checked: what to open and on which backend.
+struct DeviceChoice {
+    driver::DeviceSelector selector;
+    std::optional<sim::BoardSettings> simulatedBoard;  // empty: real chips
+    std::string trace;
+};
+
+// A usage error names the bad option.
+common::Result<DeviceChoice> CheckDeviceOptions(const DeviceOptions& options);
+
+// Installs the backend the choice names, traced when asked; fails (a usage
+// error) when the trace file cannot be opened.
+common::Result<driver::BackendGuard> InstallChosenBackend(const DeviceChoice& choice);
+
+}  // namespace front_end
