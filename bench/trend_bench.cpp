@@ -39,12 +39,12 @@ records::Record Reading(std::int64_t i) {
     const auto time = std::chrono::system_clock::time_point(std::chrono::milliseconds(kStart + i * 100));
     if (i % 100 == 99) {
         return {records::IsoTime(time), "SIM0001:B", "read-temp", false, "", "",
-                {"Timeout occurred", "Torvane module not responding to commands.(1284)"}, 220};
+                {"Timeout occurred", "Torvane module not responding to commands.(1284)"}, 220, std::nullopt, ""};
     }
     const double fahrenheit = 70 + static_cast<double>(i % 6000) / 600 + static_cast<double>((i * 7919) % 13) / 10;
     char value[16];
     std::snprintf(value, sizeof value, "%.1f\u00B0 F", fahrenheit);
-    return {records::IsoTime(time), "SIM0001:B", "read-temp", true, value, "9101FFFFFFFFFFFFFF", {}, 20};
+    return {records::IsoTime(time), "SIM0001:B", "read-temp", true, value, "9101FFFFFFFFFFFFFF", {}, 20, std::nullopt, ""};
 }
 
 void Fill(trend::SampleSeries& series, std::int64_t from, std::int64_t to) {

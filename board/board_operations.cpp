@@ -50,19 +50,19 @@ bool SetupAd(Link& link) { return Command(link, {0xA8, 0x00, 0x07}, "Torvane mod
 
 bool SetupDigital(Link& link) { return Command(link, {0xA8, 0x07, 0x00}, "Torvane module not responding to commands.(1286)"); }
 
-std::optional<std::string> ReadAdCh5(Link& link) {
+std::optional<Reading> ReadAdCh5(Link& link) {
     std::uint8_t reply[2] = {};
     if (!Query(link, {0xA9, 0x05}, "Torvane module not responding to commands.(1287)", reply)) return std::nullopt;
     return DecodeAdVolts(reply);
 }
 
-std::optional<std::string> ConvertA0(Link& link) {
+std::optional<Reading> ConvertA0(Link& link) {
     std::uint8_t reply[1] = {};
     if (!Query(link, {0xAC, 0x28}, "Torvane module not responding to commands.(1284)", reply)) return std::nullopt;
-    return std::to_string(reply[0]);
+    return CountReading(reply[0]);
 }
 
-std::optional<std::string> ReadTemp(Link& link) {
+std::optional<Reading> ReadTemp(Link& link) {
     std::uint8_t reply[9] = {};
     if (!Query(link, {0xAD, 0x28}, "Torvane module not responding to commands.(1284)", reply)) return std::nullopt;
     return DecodeTemperature(reply);

@@ -5,6 +5,7 @@
 // link it is given.
 
 #include "board/link.h"
+#include "board/reading.h"
 
 #include <optional>
 #include <string>
@@ -17,8 +18,8 @@ std::optional<int> ReadA0(Link& link);
 std::optional<std::string> GetBoardId(Link& link);
 bool SetupAd(Link& link);
 bool SetupDigital(Link& link);
-std::optional<std::string> ReadAdCh5(Link& link);
-std::optional<std::string> ConvertA0(Link& link);
-std::optional<std::string> ReadTemp(Link& link);
+std::optional<Reading> ReadAdCh5(Link& link);
+std::optional<Reading> ConvertA0(Link& link);
+std::optional<Reading> ReadTemp(Link& link);
 
 }  // namespace board

@@ -1,6 +1,5 @@
 #include "board/reply_decoding.h"
 
-#include "board/number_format.h"
 #include "board/windows1252.h"
 
 #include <cstring>
@@ -26,17 +25,17 @@ std::string DecodeBoardId(const std::uint8_t (&reply)[6]) {
     return Windows1252ToUtf8(reply, length);
 }
 
-std::string DecodeAdVolts(const std::uint8_t (&reply)[2]) {
+Reading DecodeAdVolts(const std::uint8_t (&reply)[2]) {
     const double volts = LittleEndianWord(reply[0], reply[1]) * 0.004887585532746823;
-    return FormatFixed(volts, 2);
+    return FixedReading(volts, 2, "", "V");
 }
 
-std::string DecodeTemperature(const std::uint8_t (&reply)[9]) {
+Reading DecodeTemperature(const std::uint8_t (&reply)[9]) {
     // Two separately rounded double steps; the build keeps the compiler from
     // fusing them (-ffp-contract=off) so every machine shows the same digit.
     const double scaled = static_cast<double>(SensorCelsius(LittleEndianWord(reply[0], reply[1]))) * 1.8;
     const double fahrenheit = scaled + 32.0;
-    return FormatFixed(fahrenheit, 1) + "\u00B0 F";
+    return FixedReading(fahrenheit, 1, "\u00B0 F", "\u00B0F");
 }
 
 }  // namespace board

@@ -4,8 +4,10 @@
 #include "cli/eeprom_session.h"
 #include "cli/error_line.h"
 #include "cli/exit_status.h"
+#include "driver/printable_text.h"
 #include "eeprom/image_file.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace cli {
@@ -36,6 +38,9 @@ void AddOptions(CLI::App& command, std::string_view name, EepromOptions& options
     if (name == "write-default")
         command.add_flag("--force", options.force, "write even when the EEPROM holds a damaged image");
     if (name == "write-default") command.add_flag("--dry-run", options.dryRun, "print the diff and write nothing");
+    if (name == "write-default")
+        command.add_option("--serial", options.serial, "write serial number TEXT (a blank board's first, or a new one)")
+            ->type_name("TEXT");
     if (name == "write-default" || name == "restore")
         command.add_flag("--no-backup", options.noBackup, "write even when no backup can be made, or without one");
 }
@@ -56,6 +61,18 @@ CLI::App* AddEepromCommand(CLI::App& app, EepromOptions& options) {
 }
 
 namespace {
+
+// A serial number goes into USB descriptors and device selectors
+// (SERIAL:CH): printable ASCII without spaces. Whether it fits the image's
+// text room is checked on the chip, whose type sets that room.
+common::Status CheckSerialArgument(const EepromOptions& options) {
+    if (!options.serial) return common::Success();
+    const std::string& serial = *options.serial;
+    const bool printable = std::all_of(serial.begin(), serial.end(), [](char c) { return c > ' ' && c < 0x7F; });
+    if (!serial.empty() && printable) return common::Success();
+    return common::Failure("--serial=" + driver::PrintableText(serial) +
+                           " is no serial number; give letters, digits and punctuation, no spaces (TVN0001, say)");
+}
 
 // FILE read as an image for the subcommands that read one (save's checked as
 // a place to write), before any device is opened: a file that will not do is
@@ -80,10 +97,17 @@ int RunSubcommand(const EepromOptions& options, const FileImage& file, records::
     return kUsageError;  // CLI11 requires one subcommand, so this is not reached
 }
 
+// The arguments checked before the device opens, FILE read: a bad one is a
+// usage error.
+common::Result<FileImage> CheckedArguments(const EepromOptions& options) {
+    if (const common::Status serial = CheckSerialArgument(options); !serial) return common::Failure(serial.error());
+    return ReadFileArgument(options);
+}
+
 }  // namespace
 
 int RunEepromOnOpenBoard(const EepromOptions& options, records::Format format, board::Link& link) {
-    const common::Result<FileImage> file = ReadFileArgument(options);
+    const common::Result<FileImage> file = CheckedArguments(options);
     if (!file) {
         PrintError(file.error());
         return kUsageError;
@@ -92,7 +116,7 @@ int RunEepromOnOpenBoard(const EepromOptions& options, records::Format format, b
 }
 
 int RunEeprom(const EepromOptions& options, const front_end::DeviceOptions& device, records::Format format) {
-    const common::Result<FileImage> file = ReadFileArgument(options);
+    const common::Result<FileImage> file = CheckedArguments(options);
     if (!file) {
         PrintError(file.error());
         return kUsageError;

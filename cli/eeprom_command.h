@@ -8,6 +8,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <optional>
 #include <string>
 
 namespace cli {
@@ -18,6 +19,7 @@ struct EepromOptions {
     bool force = false;  // save: replace FILE; write-default: over a damaged image
     bool dryRun = false;
     bool noBackup = false;
+    std::optional<std::string> serial;  // write-default: the serial number to write instead of the chip's
 };
 
 // Adds `eeprom` and its subcommands to `app`; the device and format options
@@ -25,9 +27,9 @@ struct EepromOptions {
 // tell it was given.
 CLI::App* AddEepromCommand(CLI::App& app, EepromOptions& options);
 
-// The exit status: also 2 for a bad device option or a FILE that is no
-// image (or, for save, no place to write one), checked before the device
-// opens; 3 when the device does not open.
+// The exit status: also 2 for a bad device option, a FILE that is no image
+// (or, for save, no place to write one) or a --serial that is no serial
+// number, checked before the device opens; 3 when the device does not open.
 int RunEeprom(const EepromOptions& options, const front_end::DeviceOptions& device, records::Format format);
 
 // The subcommand on the board already open, on its link.

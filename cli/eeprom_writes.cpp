@@ -91,7 +91,10 @@ int WriteDefault(const EepromOptions& options, const FileImage&, records::Format
         PrintError("no backup can be made, so nothing was written (--no-backup writes without one)");
         return kSomeFailed;
     }
-    const driver::EeRecord record = board::DefaultEeRecordFor(current ? &*current : nullptr);
+    driver::EeRecord record = board::DefaultEeRecordFor(current ? &*current : nullptr);
+    if (options.serial) record.serialNumber = *options.serial;
+    // Encoding it checks the texts against the image's room, before any
+    // backup or write.
     const common::Result<driver::EeRecord> planned =
         eeprom::RecordAsWritten(record.Data(), current ? *current : eeprom::Image{});
     if (!planned) {

@@ -62,6 +62,7 @@ int main(int argc, char** argv) {
         "                    [--format=text|json|csv]\n"
         "       quillane-cli eeprom show [FILE] | save FILE [--force] | diff [FILE]\n"
         "                    | write-default [--dry-run] [--force] [--no-backup]\n"
+        "                      [--serial=TEXT]\n"
         "                    | restore FILE [--no-backup]\n"
         "       quillane-cli --help | --version\n"
         "\n"

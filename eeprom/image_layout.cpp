@@ -207,7 +207,9 @@ common::Result<Image> EncodeImage(const FT_PROGRAM_DATA& data, int eepromType, c
                                " characters for all three: beside \"" + std::string(manufacturer) + "\" and \"" +
                                std::string(description) + "\" the serial number may be at most " +
                                std::to_string(serialRoom) + " characters long, this one is " +
-                               std::to_string(serial.size()) + "; a shorter serial number would fit");
+                               std::to_string(serial.size()) +
+                               "; a shorter serial number would fit (quillane-cli eeprom write-default --serial=TEXT "
+                               "writes one)");
     }
 
     Image image(size, 0);

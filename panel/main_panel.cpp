@@ -12,6 +12,15 @@
 #include "res/string_table.h"
 
 namespace panel {
+namespace {
+
+// A read-out field shows the reading's text; its number is for the records.
+std::optional<std::string> ShownText(const std::optional<board::Reading>& reading) {
+    if (!reading) return std::nullopt;
+    return reading->text;
+}
+
+}  // namespace
 
 CMainPanel::CMainPanel(driver::DeviceSelector device)
     : dialog::Dialog(res::LoadDialogTemplate(res::IDD_MAIN_PANEL)),
@@ -42,14 +51,14 @@ void CMainPanel::MapButtons() {
     });
     OnClicked(res::IDC_SETUP_AD, [this] { Logged("setup-ad", link, board::SetupAd); });
     OnClicked(res::IDC_READ_AD_CH5, [this] {
-        ShowReadout(adCh5Text, [](board::Link& on) { return Logged("read-ad5", on, board::ReadAdCh5); });
+        ShowReadout(adCh5Text, [](board::Link& on) { return ShownText(Logged("read-ad5", on, board::ReadAdCh5)); });
     });
     OnClicked(res::IDC_SETUP_DIGITAL, [this] { Logged("setup-digital", link, board::SetupDigital); });
     OnClicked(res::IDC_CONVERT_A0, [this] {
-        ShowReadout(convertA0Text, [](board::Link& on) { return Logged("convert-a0", on, board::ConvertA0); });
+        ShowReadout(convertA0Text, [](board::Link& on) { return ShownText(Logged("convert-a0", on, board::ConvertA0)); });
     });
     OnClicked(res::IDC_READ_TEMP, [this] {
-        ShowReadout(temperatureText, [](board::Link& on) { return Logged("read-temp", on, board::ReadTemp); });
+        ShowReadout(temperatureText, [](board::Link& on) { return ShownText(Logged("read-temp", on, board::ReadTemp)); });
     });
     OnClicked(res::IDC_WRITE_DEFAULT_EE_DATA, [this] { Logged("write-default-ee", link, board::WriteDefaultEeData); });
 }

@@ -7,12 +7,19 @@
 
 namespace records {
 
-Outcome OutcomeOf(bool ok) { return {ok, {}}; }
+Outcome OutcomeOf(bool ok) { return {ok, {}, std::nullopt, {}}; }
 
-Outcome OutcomeOf(const std::optional<std::string>& text) { return {text.has_value(), text.value_or("")}; }
+Outcome OutcomeOf(const std::optional<std::string>& text) {
+    return {text.has_value(), text.value_or(""), std::nullopt, {}};
+}
 
 Outcome OutcomeOf(const std::optional<int>& number) {
-    return {number.has_value(), number ? std::to_string(*number) : ""};
+    return OutcomeOf(number ? std::optional<board::Reading>(board::CountReading(*number)) : std::nullopt);
+}
+
+Outcome OutcomeOf(const std::optional<board::Reading>& reading) {
+    if (!reading) return OutcomeOf(false);
+    return {true, reading->text, reading->number, reading->unit};
 }
 
 const std::vector<Operation>& Operations() {

@@ -4,6 +4,7 @@
 // text the panel would show.
 
 #include "board/link.h"
+#include "board/reading.h"
 
 #include <optional>
 #include <string>
@@ -15,12 +16,15 @@ namespace records {
 struct Outcome {
     bool ok = false;
     std::string value;  // the read-out's text; empty for operations without one
+    std::optional<double> number;  // the read-out as a number; none for an ID or no read-out
+    std::string unit;              // "°F", "V", or empty
 };
 
 // What a board operation gave, as a record's outcome.
 Outcome OutcomeOf(bool ok);
 Outcome OutcomeOf(const std::optional<std::string>& text);
 Outcome OutcomeOf(const std::optional<int>& number);
+Outcome OutcomeOf(const std::optional<board::Reading>& reading);
 
 struct Operation {
     std::string_view name;  // e.g. "read-temp"

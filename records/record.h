@@ -1,6 +1,7 @@
 #pragma once
 // What happened in one board operation, as both programs write it down.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@ struct Record {
     std::string reply;      // the reply bytes in hex: "0191..."; empty when none
     std::vector<std::string> messages;  // every boxed text, in order
     double ms = 0;          // how long the operation took
+    std::optional<double> number;  // the value as a number (77.1); none for an ID or no read-out
+    std::string unit;              // "°F", "V", or empty
 };
 
 }  // namespace records

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -38,7 +39,22 @@ std::string Milliseconds(double ms) {
     return text;
 }
 
+// A number as JSON writes it: a whole number without a fraction, so a
+// count reads 90 and not 90.0.
+nlohmann::ordered_json JsonNumber(const std::optional<double>& number) {
+    if (!number) return nullptr;
+    if (std::abs(*number) < 1e15 && std::trunc(*number) == *number) return static_cast<long long>(*number);
+    return *number;
+}
+
 }  // namespace
+
+std::string NumberText(const std::optional<double>& number) {
+    if (!number) return {};
+    char text[32];
+    const std::to_chars_result end = std::to_chars(text, text + sizeof text, *number);
+    return std::string(text, end.ptr);
+}
 
 std::string JoinedMessages(const std::vector<std::string>& messages) {
     return Joined(messages, kMessageSeparator, AsItIs);
@@ -48,8 +64,9 @@ std::string TextLine(const Record& record) {
     std::string line = record.time + "  " + Padded(Printable(record.device), 12) + "  " +
                        Padded(record.operation, 16) + "  " + Padded(record.ok ? "ok" : "FAIL", 4) + "  " +
                        Padded(Milliseconds(record.ms) + " ms", 11) + "  " + Printable(record.value);
+    if (record.number) line += "  = " + NumberText(record.number) + (record.unit.empty() ? "" : " " + record.unit);
     if (!record.messages.empty()) {
-        line += (record.value.empty() ? "" : "  ") + Joined(record.messages, kMessageSeparator, Printable);
+        line += (record.value.empty() && !record.number ? "" : "  ") + Joined(record.messages, kMessageSeparator, Printable);
     }
     while (!line.empty() && line.back() == ' ') line.pop_back();
     return line + "\n";
@@ -65,6 +82,8 @@ std::string JsonLine(const Record& record) {
         {"reply", record.reply},
         {"messages", record.messages},
         {"ms", std::round(record.ms * 1000) / 1000},
+        {"number", JsonNumber(record.number)},
+        {"unit", record.unit},
     };
     return object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }
@@ -76,11 +95,18 @@ std::string CsvField(const std::string& text) {
     return quoted + "\"";
 }
 
-std::string CsvHeader() { return "time,device,operation,ok,value,reply,messages,ms\r\n"; }
+std::string CsvHeader(CsvColumns columns) {
+    return std::string("time,device,operation,ok,value,reply,messages,ms") +
+           (columns == CsvColumns::WithNumber ? ",number,unit" : "") + "\r\n";
+}
 
-std::string CsvRow(const Record& record) {
-    const std::vector<std::string> fields{record.time,  record.device, record.operation, record.ok ? "true" : "false",
-                                          record.value, record.reply, JoinedMessages(record.messages), Milliseconds(record.ms)};
+std::string CsvRow(const Record& record, CsvColumns columns) {
+    std::vector<std::string> fields{record.time,  record.device, record.operation, record.ok ? "true" : "false",
+                                    record.value, record.reply, JoinedMessages(record.messages), Milliseconds(record.ms)};
+    if (columns == CsvColumns::WithNumber) {
+        fields.push_back(NumberText(record.number));
+        fields.push_back(record.unit);
+    }
     return Joined(fields, ",", CsvField) + "\r\n";
 }
 

@@ -4,6 +4,7 @@
 
 #include "records/record.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,8 +16,15 @@ enum class Format { Text, Json, Csv };
 // Each with its line end.
 std::string TextLine(const Record& record);
 std::string JsonLine(const Record& record);
-std::string CsvHeader();
-std::string CsvRow(const Record& record);
+// CSV as written now ends in the number and unit columns; a log begun
+// before they existed goes on in the columns it began with.
+enum class CsvColumns { WithNumber, WithoutNumber };
+std::string CsvHeader(CsvColumns columns = CsvColumns::WithNumber);
+std::string CsvRow(const Record& record, CsvColumns columns = CsvColumns::WithNumber);
+
+// The shortest text that reads back as the same number ("77.1", "90");
+// empty for none.
+std::string NumberText(const std::optional<double>& number);
 
 // The first line a format writes before any record: the CSV header, else nothing.
 std::string Preamble(Format format);

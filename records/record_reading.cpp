@@ -12,7 +12,7 @@
 namespace records {
 namespace {
 
-constexpr std::size_t kColumns = 8;
+constexpr std::size_t kColumnsWithoutNumber = 8;
 
 // One RFC 4180 row from `text` at `at`, which moves past its line end; empty
 // when a quoted field never ends.
@@ -52,13 +52,24 @@ std::vector<std::string> Split(const std::string& joined) {
     return parts;
 }
 
-std::optional<Record> RecordOf(const std::vector<std::string>& fields) {
-    if (fields.size() != kColumns || (fields[3] != "true" && fields[3] != "false")) return std::nullopt;
-    Record record{fields[0], fields[1], fields[2], fields[3] == "true", fields[4], fields[5], Split(fields[6]), 0};
-    const char* end = fields[7].data() + fields[7].size();
-    if (std::from_chars(fields[7].data(), end, record.ms).ptr != end) return std::nullopt;
+bool ReadWhole(const std::string& text, double& number) {
+    const char* end = text.data() + text.size();
+    return std::from_chars(text.data(), end, number).ptr == end;
+}
+
+std::optional<Record> RecordOf(const std::vector<std::string>& fields, CsvColumns columns) {
+    const std::size_t count = kColumnsWithoutNumber + (columns == CsvColumns::WithNumber ? 2 : 0);
+    if (fields.size() != count || (fields[3] != "true" && fields[3] != "false")) return std::nullopt;
+    Record record{fields[0], fields[1], fields[2], fields[3] == "true", fields[4], fields[5], Split(fields[6]), 0, std::nullopt, {}};
+    if (!ReadWhole(fields[7], record.ms)) return std::nullopt;
+    if (columns == CsvColumns::WithoutNumber) return record;
+    record.unit = fields[9];
+    if (fields[8].empty()) return record;
+    if (!ReadWhole(fields[8], record.number.emplace())) return std::nullopt;
     return record;
 }
+
+std::string Unended(const std::string& line) { return line.substr(0, line.find('\r')); }
 
 int Digits(std::string_view text, std::size_t at, std::size_t count) {
     int value = 0;
@@ -72,14 +83,19 @@ common::Result<std::vector<Record>> ParseCsvRecords(std::string_view text) {
     std::vector<Record> records;
     std::size_t at = 0;
     const std::optional<std::vector<std::string>> header = NextRow(text, at);
-    const std::string expected = CsvHeader().substr(0, CsvHeader().find('\r'));
+    const std::string expected = Unended(CsvHeader());
     if (!header) return common::Failure("unreadable header");
     std::string headerLine;
     for (const std::string& field : *header) headerLine += (headerLine.empty() ? "" : ",") + field;
-    if (headerLine != expected) return common::Failure("the first line is not \"" + expected + "\"");
+    // Logs begun before the number and unit columns are read as they are.
+    const CsvColumns columns =
+        headerLine == Unended(CsvHeader(CsvColumns::WithoutNumber)) ? CsvColumns::WithoutNumber : CsvColumns::WithNumber;
+    if (columns == CsvColumns::WithNumber && headerLine != expected) {
+        return common::Failure("the first line is not \"" + expected + "\"");
+    }
     for (int line = 2; at < text.size(); ++line) {
         const std::optional<std::vector<std::string>> fields = NextRow(text, at);
-        const std::optional<Record> record = fields ? RecordOf(*fields) : std::nullopt;
+        const std::optional<Record> record = fields ? RecordOf(*fields, columns) : std::nullopt;
         if (!record) return common::Failure("line " + std::to_string(line) + " is not a record row");
         records.push_back(*record);
     }

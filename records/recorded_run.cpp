@@ -29,6 +29,8 @@ Record RecordRun(std::string_view operation, board::Link& link, const std::funct
     link.SendMessagesTo(std::move(shown));
     record.ok = outcome.ok && record.messages.empty();
     record.value = outcome.value;
+    record.number = outcome.number;
+    record.unit = outcome.unit;
     record.reply = driver::HexText(link.LastReply().data(), link.LastReply().size());
     return record;
 }

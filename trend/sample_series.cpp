@@ -42,7 +42,9 @@ bool SampleSeries::Add(const records::Record& record) {
     if (!replyLength) return false;
     sample.replyLength = *replyLength;
     sample.timeMs = std::chrono::duration_cast<std::chrono::milliseconds>(time->time_since_epoch()).count();
-    const std::optional<double> reading = Reading(record.value);
+    // A log begun before records carried their number gives only the text.
+    const std::optional<double> reading = record.number ? record.number : Reading(record.value);
+    if (!record.unit.empty()) unit_ = record.unit;
     sample.ok = record.ok && reading.has_value();
     sample.reading = reading.value_or(0);
     sample.ms = static_cast<float>(record.ms);
@@ -63,6 +65,10 @@ records::Record SampleSeries::RecordAt(std::size_t i) const {
     record.reply = driver::HexText(sample.reply.data(), sample.replyLength);
     record.messages = Messages(sample);
     record.ms = sample.ms;
+    if (sample.ok) {
+        record.number = sample.reading;
+        record.unit = unit_;
+    }
     return record;
 }
 

@@ -55,6 +55,7 @@ private:
 
     std::string operation_;
     std::string device_;
+    std::string unit_;  // the records' unit ("°F"), one for the series' operation
     RingBuffer<Sample> samples_;
     // Failures say one of a few texts; each list of them is kept once.
     std::vector<std::vector<std::string>> messageLists_{{}};

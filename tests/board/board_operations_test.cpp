@@ -47,15 +47,38 @@ TEST_F(BoardOperations, DecodesTheBoardsValues) {
         std::function<std::optional<std::string>()> run;
         const char* text;
     } cases[] = {
-        {"temp=0xFC90", [this] { return board::ReadTemp(link); }, "-67.0\u00B0 F"},
-        {"ad=1023", [this] { return board::ReadAdCh5(link); }, "5.00"},
+        {"temp=0xFC90", [this] { return AsText(board::ReadTemp(link)); }, "-67.0\u00B0 F"},
+        {"ad=1023", [this] { return AsText(board::ReadAdCh5(link)); }, "5.00"},
         {"id=hex:414200434400", [this] { return board::GetBoardId(link); }, "AB"},
-        {"convert=255", [this] { return board::ConvertA0(link); }, "255"},
+        {"convert=255", [this] { return AsText(board::ConvertA0(link)); }, "255"},
         {"a0=0", [this] { return AsText(board::ReadA0(link)); }, "0"},
     };
     for (const auto& c : cases) {
         Connect(c.settings);
         EXPECT_EQ(c.run(), c.text) << c.settings;
+    }
+}
+
+TEST_F(BoardOperations, ReadingsGiveTheNumberTheirTextShowsWithItsUnit) {
+    const struct {
+        const char* settings;
+        std::optional<board::Reading> (*run)(board::Link&);
+        double number;
+        const char* unit;
+    } cases[] = {
+        // 34.25 °F shows as 34.3: the number is the shown one, not the sensor's.
+        {"temp=0x0014", board::ReadTemp, 34.3, "\u00B0F"},
+        {"temp=0xFC90", board::ReadTemp, -67.0, "\u00B0F"},
+        {"ad=512", board::ReadAdCh5, 2.5, "V"},
+        {"convert=255", board::ConvertA0, 255, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.settings);
+        Connect(c.settings);
+        const std::optional<board::Reading> reading = c.run(link);
+        ASSERT_TRUE(reading.has_value());
+        EXPECT_EQ(reading->number, c.number);
+        EXPECT_EQ(reading->unit, c.unit);
     }
 }
 

@@ -11,12 +11,12 @@ namespace {
 std::string Temperature(std::uint16_t word) {
     const std::uint8_t reply[9] = {static_cast<std::uint8_t>(word & 0xFF), static_cast<std::uint8_t>(word >> 8),
                                    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-    return board::DecodeTemperature(reply);
+    return board::DecodeTemperature(reply).text;
 }
 
 std::string Volts(unsigned reading) {
     const std::uint8_t reply[2] = {static_cast<std::uint8_t>(reading & 0xFF), static_cast<std::uint8_t>(reading >> 8)};
-    return board::DecodeAdVolts(reply);
+    return board::DecodeAdVolts(reply).text;
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ TEST(QuillaneCliRecords, LogRowsSurviveAcrossRunsUnderOneHeader) {
     EXPECT_EQ(first.status, 0) << first.err;
     EXPECT_EQ(second.status, 1) << second.err;
     const std::string text = log.Text();
-    EXPECT_EQ(text.rfind("time,device,operation,ok,value,reply,messages,ms\r\n", 0), 0u) << text;
+    EXPECT_EQ(text.rfind("time,device,operation,ok,value,reply,messages,ms,number,unit\r\n", 0), 0u) << text;
     EXPECT_EQ(Count(text, "time,device"), 1u) << text;
     EXPECT_EQ(Count(text, "\r\n"), 3u) << text;
     EXPECT_TRUE(text.find(",SIM0001:B,read-temp,true,77.1° F,9101FFFFFFFFFFFFFF,,") != std::string::npos) << text;
@@ -192,8 +192,8 @@ TEST(QuillaneCliRecords, ABoardThatCannotBeOpenedIsLogged) {
     EXPECT_EQ(run.out, "");
     const std::string text = log.Text();
     const std::string reason = "no device matches 1 (found: no devices); quillane-cli --list-devices shows the list";
-    EXPECT_EQ(Count(text, ",1,read-temp,false,,," + reason + ",0.000\r\n"), 2u) << text;
-    EXPECT_EQ(Count(text, ",1,e0-high,false,,," + reason + ",0.000\r\n"), 2u) << text;
+    EXPECT_EQ(Count(text, ",1,read-temp,false,,," + reason + ",0.000,,\r\n"), 2u) << text;
+    EXPECT_EQ(Count(text, ",1,e0-high,false,,," + reason + ",0.000,,\r\n"), 2u) << text;
     EXPECT_EQ(Count(text, "\r\n"), 5u) << text;
 }
 
@@ -208,7 +208,7 @@ TEST(QuillaneCliRecords, ARotatedLogIsFollowedByName) {
     EXPECT_EQ(run.Wait().status, 0);
     for (const TemporaryFile* file : {&log, &rotated}) {
         const std::string text = file->Text();
-        EXPECT_EQ(text.rfind("time,device,operation,ok,value,reply,messages,ms\r\n", 0), 0u) << text;
+        EXPECT_EQ(text.rfind("time,device,operation,ok,value,reply,messages,ms,number,unit\r\n", 0), 0u) << text;
         EXPECT_EQ(Count(text, ",SIM0001:B,e0-high,true,"), 1u) << text;
     }
 }

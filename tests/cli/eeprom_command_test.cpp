@@ -410,6 +410,53 @@ TEST_F(EepromCommand, ASerialNumberTooLongForTheDefaultTextsSaysHowLongItMayBe) 
     const CommandRun run = Eeprom("write-default");
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(Contains(run.err, "the serial number may be at most 21 characters long, this one is 24; a shorter "
-                                  "serial number would fit")) << run.err;
+                                  "serial number would fit (quillane-cli eeprom write-default --serial=TEXT writes one)")) << run.err;
     EXPECT_EQ(ChipImage(), before);
+}
+
+// --serial gives a blank board its first serial number, or a board a new
+// one: backed up first, written, read back.
+TEST_F(EepromCommand, WriteDefaultWritesTheSerialNumberGiven) {
+    const struct {
+        const char* name;
+        Chip chip;
+        bool backedUp;
+    } rows[] = {
+        {"simulated chip", kChips[0], true},
+        {"emulated FT2232D", kChips[1], true},
+        {"emulated FT2232H", kChips[2], true},
+        {"blank emulated FT2232D", {"", true, "eeprom=blank"}, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ScopedStateHome home;
+        Open(row.chip);
+        const eeprom::Image before = ChipImage();
+        const CommandRun run =
+            Eeprom("write-default", "", records::Format::Text, [](auto& o) { o.serial = "TVN0042"; });
+        EXPECT_EQ(run.status, 0) << run.err;
+        ASSERT_EQ(home.Backups().size(), 1u);
+        EXPECT_EQ(*eeprom::LoadImageFile(home.Backups()[0]), before);
+        const common::Result<driver::EeRecord> after = eeprom::DecodeImage(ChipImage());
+        ASSERT_TRUE(after) << after.error();
+        EXPECT_EQ(after->serialNumber, "TVN0042");
+        EXPECT_EQ(notices.lines.back(), "the default record was written to " + link.Name() + " and reads back as written");
+    }
+}
+
+// A serial number the image has no room for is refused before the backup
+// and the write.
+TEST_F(EepromCommand, ASerialNumberGivenTooLongWritesNothing) {
+    for (const Chip& chip : kChips) {
+        SCOPED_TRACE(chip.name);
+        ScopedStateHome home;
+        Open(chip);
+        const eeprom::Image before = ChipImage();
+        const CommandRun run = Eeprom("write-default", "", records::Format::Text,
+                                      [](auto& o) { o.serial = "TVN-0123456789-ABCDEFGH"; });
+        EXPECT_EQ(run.status, 1);
+        EXPECT_TRUE(Contains(run.err, " characters long, this one is 23; a shorter serial number would fit")) << run.err;
+        EXPECT_EQ(ChipImage(), before);
+        EXPECT_TRUE(home.Backups().empty());
+    }
 }

@@ -80,7 +80,7 @@ TEST(Completion, OffersValuesAndNarrowsByPrefix) {
         {"eeprom's commands", kQuillaneCli, "quillane-cli --simulate eeprom ",
          Lines("quillane-cli --simulate eeprom ", kEepromCommands)},
         {"a write's own options", kQuillaneCli, "quillane-cli eeprom write-default --",
-         Lines("quillane-cli eeprom write-default ", {"--help", "--dry-run", "--force", "--no-backup"})},
+         Lines("quillane-cli eeprom write-default ", {"--help", "--dry-run", "--force", "--no-backup", "--serial"})},
         {"an image file to restore", kQuillaneCli, "quillane-cli eeprom restore " QUILLANE_SOURCE_DIR "/LICEN",
          {"quillane-cli eeprom restore " QUILLANE_SOURCE_DIR "/LICENSE"}},
         {"no file for write-default", kQuillaneCli, "quillane-cli eeprom write-default " QUILLANE_SOURCE_DIR "/LICEN",

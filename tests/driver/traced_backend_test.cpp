@@ -66,7 +66,7 @@ TEST_F(TracedBackend, EveryCallOfAnOperationIsOneLineUnderItsName) {
     Trace();
     board::OpenConnection(link);
     link.Label("read-temp");
-    EXPECT_EQ(board::ReadTemp(link), "77.1\u00B0 F");
+    EXPECT_EQ(board::ReadTemp(link)->text, "77.1\u00B0 F");
     const std::string lines = Lines();
     for (const char* line : {"0 open FT_Open(1, handle 0x", "0 open FT_SetTimeouts(0x", ", 200, 200) -> 0\n",
                              "0 read-temp FT_Purge(0x", ", 1) -> 0\n", "0 read-temp FT_GetQueueStatus(0x",
@@ -103,7 +103,7 @@ TEST_F(TracedBackend, EachLinkLabelsItsOwnCalls) {
     board::OpenConnection(other);
     link.Label("read-temp");
     other.Label("e0-high");
-    EXPECT_EQ(board::ReadTemp(link), "77.1\u00B0 F");
+    EXPECT_EQ(board::ReadTemp(link)->text, "77.1\u00B0 F");
     EXPECT_FALSE(board::MakeE0High(other)) << "nothing answers on channel A";
     const std::string lines = Lines();
     EXPECT_TRUE(Contains(LineWith(lines, " 02AD2887,"), " read-temp FT_Write(")) << lines;

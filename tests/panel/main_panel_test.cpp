@@ -39,11 +39,11 @@ QString Failure(int number) { return kNotResponding + QStringLiteral("(%1)").arg
 // What a decoder shows for every 16-bit reading in the reply's first two
 // bytes.
 template <std::size_t N>
-QStringList EveryReading(std::string (*decode)(const std::uint8_t (&)[N])) {
+QStringList EveryReading(board::Reading (*decode)(const std::uint8_t (&)[N])) {
     QStringList texts;
     for (unsigned word = 0; word <= 0xFFFF; ++word) {
         std::uint8_t reply[N] = {static_cast<std::uint8_t>(word & 0xFF), static_cast<std::uint8_t>(word >> 8)};
-        texts << QString::fromStdString(decode(reply));
+        texts << QString::fromStdString(decode(reply).text);
     }
     return texts;
 }

@@ -41,9 +41,11 @@ private slots:
         QTest::newRow("Setup A/D") << IDC_SETUP_AD << "" << ",SIM0001:B,setup-ad,true,,,," << 0;
         QTest::newRow("Setup Digital") << IDC_SETUP_DIGITAL << "" << ",SIM0001:B,setup-digital,true,,,," << 0;
         QTest::newRow("Read A/D Ch5") << IDC_READ_AD_CH5 << "" << ",SIM0001:B,read-ad5,true,2.50,0002,," << 0;
+        QTest::newRow("Read A/D Ch5, its number") << IDC_READ_AD_CH5 << "" << ",2.5,V" << 0;
         QTest::newRow("Convert A0") << IDC_CONVERT_A0 << "" << ",SIM0001:B,convert-a0,true,7,07,," << 0;
         QTest::newRow("Read Temp") << IDC_READ_TEMP << "" << ",SIM0001:B,read-temp,true,77.1° F,9101FFFFFFFFFFFFFF,,"
                                    << 0;
+        QTest::newRow("Read Temp, its number") << IDC_READ_TEMP << "" << ",77.1,°F" << 0;
         QTest::newRow("Write Default EE Data refused")
             << IDC_WRITE_DEFAULT_EE_DATA << "eeprom=refuse"
             << ",SIM0001:B,write-default-ee,false,,,Error: Could not write the EEPROM," << 1;
@@ -70,7 +72,7 @@ private slots:
 
         const QStringList lines = QString::fromStdString(Text(path)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 2);
-        QCOMPARE(lines[0], QStringLiteral("time,device,operation,ok,value,reply,messages,ms"));
+        QCOMPARE(lines[0], QStringLiteral("time,device,operation,ok,value,reply,messages,ms,number,unit"));
         QVERIFY2(lines[1].contains(row), qPrintable(lines[1]));
         QCOMPARE(static_cast<int>(harness.messages.size()), boxes);
     }

@@ -20,6 +20,7 @@ template <typename T>
 std::optional<std::string> AsText(const std::optional<T>& value) {
     if (!value) return std::nullopt;
     if constexpr (std::is_same_v<T, int>) return std::to_string(*value);
+    else if constexpr (std::is_same_v<T, board::Reading>) return value->text;
     else return *value;
 }
 

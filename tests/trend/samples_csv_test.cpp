@@ -33,7 +33,7 @@ TEST(SamplesCsv, ComeBackThroughThePreload) {
     std::vector<trend::SampleSeries> written = TwoSeries();
     written[0].Add(trend_test::Temperature(kStart));
     written[0].Add(trend_test::FailedTemperature(kStart + 2000));
-    written[1].Add({trend_test::TimeAt(kStart + 1000), "SIM0001:B", "read-ad5", true, "2.50", "0002", {}, 20.5});
+    written[1].Add({trend_test::TimeAt(kStart + 1000), "SIM0001:B", "read-ad5", true, "2.50", "0002", {}, 20.5, 2.5, "V"});
     const std::string path = Folder() + "/samples.csv";
     ASSERT_TRUE(trend::ExportCsv(written, path).ok());
 
@@ -47,6 +47,7 @@ TEST(SamplesCsv, ComeBackThroughThePreload) {
     EXPECT_LT(csv.find("read-temp,true"), csv.find("read-ad5,true"));
     EXPECT_LT(csv.find("read-ad5,true"), csv.find("read-temp,false"));
     EXPECT_EQ(csv.substr(0, csv.find('\n') + 1), records::CsvHeader());
+    EXPECT_NE(csv.find(",2.50,0002,,20.500,2.5,V\r\n"), std::string::npos) << csv;
 }
 
 TEST(SamplesCsv, PreloadTakesThisDevicesChartedRows) {
@@ -57,7 +58,7 @@ TEST(SamplesCsv, PreloadTakesThisDevicesChartedRows) {
         ASSERT_TRUE(log.ok());
         records::Record other = trend_test::Temperature(kStart);
         other.device = "FTEMU001:B";
-        records::Record id{trend_test::TimeAt(kStart), "SIM0001:B", "board-id", true, "T2C-01", "5432432D3031", {}, 20};
+        records::Record id{trend_test::TimeAt(kStart), "SIM0001:B", "board-id", true, "T2C-01", "5432432D3031", {}, 20, std::nullopt, ""};
         for (const records::Record& row : {trend_test::Temperature(kStart), other, id,
                                            trend_test::FailedTemperature(kStart + 1000)}) {
             ASSERT_TRUE(log->Write(row).ok());

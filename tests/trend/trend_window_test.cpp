@@ -224,9 +224,9 @@ private slots:
         QTemporaryDir folder;
         const std::string path = folder.filePath(QStringLiteral("log.csv")).toStdString();
         const std::vector<records::Record> rows{
-            {"", kDevice, "read-temp", true, "80.0\u00B0 F", "", {}, 20},
-            {"", "FTEMU001:B", "read-temp", true, "90.0\u00B0 F", "", {}, 20},
-            {"", kDevice, "read-ad5", false, "", "", {"Timeout occurred"}, 220},
+            {"", kDevice, "read-temp", true, "80.0\u00B0 F", "", {}, 20, 80.0, "\u00B0F"},
+            {"", "FTEMU001:B", "read-temp", true, "90.0\u00B0 F", "", {}, 20, 90.0, "\u00B0F"},
+            {"", kDevice, "read-ad5", false, "", "", {"Timeout occurred"}, 220, std::nullopt, ""},
         };
         QVERIFY(WriteLog(path, std::chrono::seconds(30), rows));
         PanelHarness harness;
@@ -247,7 +247,7 @@ private slots:
         QTemporaryDir folder;
         const std::string path = folder.filePath(QStringLiteral("log.csv")).toStdString();
         for (int ago : {30, 20, 10}) {
-            const records::Record failed{"", kDevice, "read-temp", false, "", "", {"failed " + std::to_string(ago)}, 220};
+            const records::Record failed{"", kDevice, "read-temp", false, "", "", {"failed " + std::to_string(ago)}, 220, std::nullopt, ""};
             QVERIFY(WriteLog(path, std::chrono::seconds(ago), {failed}));
         }
         PanelHarness harness;
@@ -274,7 +274,7 @@ private slots:
         trend::TrendWindow window(Manual({"read-temp"}), kDevice, harness.Panel(), harness.Panel().BoardLink());
         QTemporaryDir folder;
         const std::string path = folder.filePath(QStringLiteral("log.csv")).toStdString();
-        const std::vector<records::Record> logged{{"", kDevice, "read-temp", true, "60.0\u00B0 F", "", {}, 20}};
+        const std::vector<records::Record> logged{{"", kDevice, "read-temp", true, "60.0\u00B0 F", "", {}, 20, 60.0, "\u00B0F"}};
         QVERIFY(WriteLog(path, std::chrono::minutes(30), logged));
         QVERIFY(window.Preload(path).ok());
         window.SamplerOf().SampleNow();
