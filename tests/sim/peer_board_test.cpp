@@ -76,7 +76,7 @@ TEST_F(PeerBoard, AProgramEndsWithTheLink) {
         std::filesystem::temp_directory_path() / ("quillane-peer-pid-" + std::to_string(getpid()));
     std::filesystem::remove(pidFile);
     Connect("board=exec:" + kModel + " --pid-file " + pidFile.string());
-    ASSERT_EQ(board::ConvertA0(link), "7");
+    ASSERT_EQ(AsText(board::ConvertA0(link)), "7");
     std::ifstream file(pidFile);
     pid_t pid = 0;
     ASSERT_TRUE(file >> pid);
@@ -107,7 +107,7 @@ TEST_F(PeerBoard, ServersAnswerOverUnixAndTcpSockets) {
         ASSERT_FALSE(where.empty());
         where.pop_back();  // its newline
         Connect("board=" + row.address + where);
-        EXPECT_EQ(board::ReadTemp(link), "77.1\u00B0 F");
+        EXPECT_EQ(AsText(board::ReadTemp(link)), "77.1\u00B0 F");
         EXPECT_EQ(board::GetBoardId(link), "T2C-01");
         EXPECT_TRUE(messages.empty());
         EXPECT_TRUE(lines.empty());
@@ -127,7 +127,8 @@ TEST_F(PeerBoard, FaultyPeersGiveTheSilentBoardsMessagesAndOneLine) {
         {"slow but in time", "board=exec:" + kModel + " --slow 120", [](board::Link& link) { return AsText(board::ReadA0(link)); }, {}, ""},
         {"too slow", "board=exec:" + kModel + " --slow 400", [](board::Link& link) { return AsText(board::ReadA0(link)); },
          {"Timeout occurred", "Torvane module not responding to commands.(127)"}, "sent nothing within the time-out"},
-        {"closes mid-reply", "board=exec:" + kModel + " --close-mid-reply", [](board::Link& link) { return board::ReadTemp(link); },
+        {"closes mid-reply", "board=exec:" + kModel + " --close-mid-reply",
+         [](board::Link& link) { return AsText(board::ReadTemp(link)); },
          {"Torvane module not responding to commands."}, "closed the link"},
         {"garbage", "board=exec:" + kModel + " --garbage", [](board::Link& link) { return AsText(board::ReadA0(link)); },
          {"Torvane module not responding to commands.(127)"}, ""},
