@@ -1,6 +1,6 @@
 // Time one board exchange takes beyond its 20 ms answer pause through libftdi
 // and the real-chip backend, in real time: over the emulated FT2232D when it
-// is preloaded in place of libusb (see README, "Benchmark"), else over the
+// is preloaded in place of libusb (see bench/README.md), else over the
 // board attached. Beside quillane-bench's figures on the simulated board, the
 // difference is what libftdi and the backend add.
 

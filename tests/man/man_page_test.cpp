@@ -149,24 +149,24 @@ BoardKeys PageKeys(const std::string& page) {
     return keys;
 }
 
-// The README's lines of a code block that begins with `start`, its
-// indentation taken off.
-std::vector<std::string> ReadmeBlock(const std::string& start) {
-    const std::string readme = testing_support::FileText(QUILLANE_SOURCE_DIR "/README.md");
+// The lines of a code block of docs/scripting.md that begins with `start`,
+// its indentation taken off.
+std::vector<std::string> ScriptingGuideBlock(const std::string& start) {
+    const std::string guide = testing_support::FileText(QUILLANE_SOURCE_DIR "/docs/scripting.md");
     std::vector<std::string> lines;
-    std::size_t at = readme.find("\n    " + start);
-    while (at != std::string::npos && readme.compare(at, 5, "\n    ") == 0) {
-        const std::size_t end = readme.find('\n', at + 1);
-        lines.push_back(readme.substr(at + 5, end - at - 5));
+    std::size_t at = guide.find("\n    " + start);
+    while (at != std::string::npos && guide.compare(at, 5, "\n    ") == 0) {
+        const std::size_t end = guide.find('\n', at + 1);
+        lines.push_back(guide.substr(at + 5, end - at - 5));
         at = end;
     }
     return lines;
 }
 
-// The scripting examples of the README read the same in quillane-cli(1) as
+// The scripting guide's examples read the same in quillane-cli(1) as
 // groff sets it, character for character, so they survive copy and paste:
 // no hyphen for a minus, no curly quote, no line filled or broken.
-TEST(ManPage, SetsTheReadmesScriptingExamplesAsTyped) {
+TEST(ManPage, SetsTheScriptingGuidesExamplesAsTyped) {
     const std::string page =
         testing_support::Output({QUILLANE_GROFF, "-man", "-Tutf8", "-P-cbou", QUILLANE_MAN_DIR "/quillane-cli.1"});
     std::vector<std::string> lines;
@@ -183,8 +183,8 @@ TEST(ManPage, SetsTheReadmesScriptingExamplesAsTyped) {
     };
     for (const auto& example : examples) {
         SCOPED_TRACE(example.name);
-        const std::vector<std::string> block = ReadmeBlock(example.start);
-        ASSERT_FALSE(block.empty()) << "the README has no block starting " << example.start;
+        const std::vector<std::string> block = ScriptingGuideBlock(example.start);
+        ASSERT_FALSE(block.empty()) << "docs/scripting.md has no block starting " << example.start;
         const auto first = std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
             const std::size_t text = line.find_first_not_of(' ');
             return text != std::string::npos && line.substr(text) == block[0];
