@@ -44,10 +44,7 @@ protected:
     void Replug() {
         Close();
         emulator.Replug();
-        libusb_device** list = nullptr;
-        ASSERT_EQ(libusb_get_device_list(context, &list), 1);
-        ASSERT_EQ(libusb_open(list[0], &handle), LIBUSB_SUCCESS);
-        libusb_free_device_list(list, 1);
+        OpenTheChip();
     }
 
     // Programs the channels' bytes (their modes) into the EEPROM with the
