@@ -10,12 +10,7 @@ std::string HexText(const void* bytes, std::size_t count) {
 
 std::string HexNumber(unsigned value, int digits) {
     std::string text = "0x";
-    for (int digit = digits - 1; digit >= 0; --digit) {
-        const auto byte = static_cast<std::uint8_t>((value >> (4 * digit)) & 0x0F);
-        char pair[2];
-        PutHexDigits(&byte, 1, pair);
-        text += pair[1];
-    }
+    for (int digit = digits - 1; digit >= 0; --digit) text += kHexDigits[(value >> (4 * digit)) & 0x0F];
     return text;
 }
 

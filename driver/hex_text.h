@@ -9,14 +9,15 @@
 
 namespace driver {
 
+inline constexpr char kHexDigits[] = "0123456789ABCDEF";
+
 // Writes the 2 * `count` digits of `bytes` at `out`; allocates nothing, for
 // the trace lines.
 inline void PutHexDigits(const void* bytes, std::size_t count, char* out) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
     const auto* byte = static_cast<const std::uint8_t*>(bytes);
     for (std::size_t i = 0; i < count; ++i) {
-        *out++ = kDigits[byte[i] >> 4];
-        *out++ = kDigits[byte[i] & 0x0F];
+        *out++ = kHexDigits[byte[i] >> 4];
+        *out++ = kHexDigits[byte[i] & 0x0F];
     }
 }
 
