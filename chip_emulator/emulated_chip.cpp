@@ -107,7 +107,6 @@ EmulatedChip::EmulatedChip(const ChipSlot& slot, const sim::BoardSettings& board
     deviceDescriptor_ = DeviceDescriptorBytes(type_, identity_);
     configDescriptor_ = ConfigDescriptorBytes(type_, identity_, LIBUSB_DT_CONFIG);
     for (std::size_t number = 0; number < channels_.size(); ++number) {
-        if (options.bitBang) channels_[number].bitMode = 0x01;
         if (options.bitBang) pins_[number].SetMode(0x01, 0);
         if (options.fastLatency) channels_[number].latencyTimer = 2;
     }
@@ -239,7 +238,6 @@ int EmulatedChip::VendorOut(std::uint8_t request, std::uint16_t value, std::uint
         channel.latencyTimer = value & 0xFF;
         return 0;
     case kSetBitMode:
-        channel.bitMode = value >> 8;
         pins_[number].SetMode(value >> 8, value & 0xFF);
         return 0;
     case kBaudRate: {

@@ -32,6 +32,8 @@ public:
 
     // A SET_BITMODE request: `mode` its high byte, `mask` the outputs.
     void SetMode(int mode, std::uint8_t mask);
+    // The bit mode set last; 0: the mode the EEPROM sets.
+    int Mode() const { return mode_; }
     // The bit-bang clock is divided by `divisor` from now on (a
     // SET_BAUDRATE request's, decoded).
     void SetDivisor(double divisor);
