@@ -7,7 +7,9 @@
 #include "exchange_timing.h"
 
 #include "board/board_operations.h"
+#include "board/command_frame.h"
 #include "board/connection.h"
+#include "board/exchange_entry.h"
 #include "board/operator_message.h"
 #include "driver/trace_sink.h"
 #include "driver/traced_backend.h"
@@ -19,6 +21,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include <unistd.h>
 
@@ -36,10 +39,16 @@ struct Connection {
 // The board the benchmark running now works.
 board::Link theBoard;
 
-// A real file, appended to as --trace=FILE is; one for the whole run.
+// A real file, appended to as --trace=FILE is; one for the whole run,
+// removed as it ends.
+struct TracePath {
+    std::string path = "/tmp/quillane-bench-trace." + std::to_string(getpid());
+    ~TracePath() { std::remove(path.c_str()); }
+};
+
 std::shared_ptr<driver::TraceSink> TraceFile(driver::TraceFormat format) {
-    static const std::string path = "/tmp/quillane-bench-trace." + std::to_string(getpid());
-    common::Result<std::shared_ptr<driver::TraceSink>> sink = driver::TraceTo(path, format);
+    static const TracePath file;
+    common::Result<std::shared_ptr<driver::TraceSink>> sink = driver::TraceTo(file.path, format);
     if (!sink) throw std::runtime_error(sink.error());
     return *sink;
 }
@@ -102,8 +111,36 @@ void NoAnswer(benchmark::State& state) {
     TimeAboveFloor(state, std::chrono::milliseconds(220), [] { board::SendCommand(theBoard, kMakeE0High, 3); });
 }
 
+// The trace's own part of one exchange alone, Read Temp's entry formatted
+// and appended to the file, without the exchange's noise around it: after
+// a 20 ms quiet, as in an exchange (a write to a file costs several times
+// more then than in a tight loop).
+void TraceEntryAlone(benchmark::State& state, driver::TraceFormat format) {
+    const std::shared_ptr<driver::TraceSink> sink = TraceFile(format);
+    board::Exchange exchange;
+    exchange.time = std::chrono::system_clock::now();
+    const std::uint8_t payload[] = {0xAD, 0x28};
+    exchange.frame = board::BuildCommandFrame(payload, 2);
+    exchange.ackExpected = board::ACK_BYTE;
+    exchange.ack = board::ACK_BYTE;
+    exchange.ackAfter = std::chrono::microseconds(20012);
+    exchange.replyExpected = 9;
+    exchange.reply = {0x91, 0x01, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    for (auto _ : state) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const auto start = std::chrono::steady_clock::now();
+        board::TraceExchange(*sink, "SIM0001:B", "read-temp", exchange);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+}
+
+void TraceEntryText(benchmark::State& state) { TraceEntryAlone(state, driver::TraceFormat::Text); }
+void TraceEntryJsonLines(benchmark::State& state) { TraceEntryAlone(state, driver::TraceFormat::Jsonl); }
+
 }  // namespace
 
+BENCHMARK(TraceEntryText)->UseManualTime()->Iterations(20)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(TraceEntryJsonLines)->UseManualTime()->Iterations(20)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(AcknowledgedSendCommand)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(ReadTemp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(AcknowledgedSendCommandTraced)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5)->ReportAggregatesOnly(true);
