@@ -12,7 +12,7 @@ constexpr std::size_t kFrameColumn = kOutcomeColumn + 18;
 constexpr std::size_t kAckColumn = kFrameColumn + 20;
 constexpr std::size_t kAfterColumn = kAckColumn + 11;
 constexpr std::size_t kReplyColumn = kAfterColumn + 11;
-constexpr std::size_t kPurgedColumn = kReplyColumn + 28;
+constexpr std::size_t kPurgedColumn = kReplyColumn + 30;
 
 std::size_t PayloadLength(const CommandFrame& frame) { return frame.size < 2 ? 0 : frame.size - 2; }
 const std::uint8_t* CheckByte(const CommandFrame& frame) { return frame.bytes.data() + (frame.size == 0 ? 0 : frame.size - 1); }
