@@ -81,7 +81,7 @@ TEST_F(ExchangeTrace, TextLinesAlignTheirFields) {
 
 // The host reads what waits before it purges, only while traced: the board
 // and the operation see the same exchange either way.
-TEST_F(ExchangeTrace, TheStaleBytesAreReadAwayOnlyWhenTraced) {
+TEST_F(ExchangeTrace, TracingChangesNothingTheOperationsGet) {
     for (const bool traced : {false, true}) {
         SCOPED_TRACE(traced ? "traced" : "not traced");
         std::optional<TraceCapture> trace;
