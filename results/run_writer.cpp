@@ -63,18 +63,23 @@ std::vector<std::string> MessagesOf(const std::optional<std::string>& text) {
     return messages;
 }
 
+common::Result<Stored> InsertRun(Database& database, const plan::BoardRun& run) {
+    const auto inserted = database.Execute(
+        kInsertRun, {run.runId, run.plan, run.planVersion, run.station, run.unit, run.device, run.started, run.finished,
+                     std::string(plan::VerdictName(run.verdict)), MessagesText(run.messages)});
+    if (!inserted) return common::Failure(inserted.error());
+    if (*inserted == 0) return Stored::AlreadyThere;
+    if (const common::Status samples = InsertSamples(database, run); !samples) return common::Failure(samples.error());
+    return Stored::New;
+}
+
 common::Result<Stored> StoreRun(Database& database, const plan::BoardRun& run) {
     Stored outcome = Stored::New;
     const common::Status done = database.Transaction([&]() -> common::Status {
-        const auto inserted = database.Execute(
-            kInsertRun, {run.runId, run.plan, run.planVersion, run.station, run.unit, run.device, run.started,
-                         run.finished, std::string(plan::VerdictName(run.verdict)), MessagesText(run.messages)});
+        const common::Result<Stored> inserted = InsertRun(database, run);
         if (!inserted) return common::Failure(inserted.error());
-        if (*inserted == 0) {
-            outcome = Stored::AlreadyThere;
-            return common::Success();
-        }
-        return InsertSamples(database, run);
+        outcome = *inserted;
+        return common::Success();
     });
     if (!done) return common::Failure("could not store run " + run.runId + " in " + database.Name() + ": " + done.error());
     return outcome;

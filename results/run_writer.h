@@ -13,6 +13,9 @@ enum class Stored { New, AlreadyThere };
 
 common::Result<Stored> StoreRun(Database& database, const plan::BoardRun& run);
 
+// The inserts alone, inside a transaction the caller holds (a bulk load).
+common::Result<Stored> InsertRun(Database& database, const plan::BoardRun& run);
+
 // A record's messages as the store keeps them: a JSON array of texts.
 std::string MessagesText(const std::vector<std::string>& messages);
 std::vector<std::string> MessagesOf(const std::optional<std::string>& text);

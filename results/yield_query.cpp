@@ -1,5 +1,9 @@
 #include "results/yield_query.h"
 
+#include <algorithm>
+#include <map>
+#include <unordered_map>
+
 namespace results {
 namespace {
 
@@ -12,7 +16,9 @@ std::string RankOf(const std::string& column) {
     return rank.replace(rank.find("%s"), 2, column);
 }
 
-// One row per run (per run and step, by step) with its group, unit, time and rank.
+// One row per run (per run and step, by step) with its group, unit, time,
+// id and rank; the counting is done here, in one pass, as window functions
+// over the whole store took seconds.
 std::string Outcomes(YieldBy by, const std::string& where) {
     if (by == YieldBy::Step) {
         return "SELECT samples.step_name AS grp, runs.unit AS unit, runs.started AS started, runs.run_id AS run_id, "
@@ -26,34 +32,49 @@ std::string Outcomes(YieldBy by, const std::string& where) {
            RankOf("runs.verdict") + " AS rank FROM runs" + where;
 }
 
-std::string YieldSql(YieldBy by, const std::string& where) {
-    return "WITH outcomes AS (" + Outcomes(by, where) +
-           "), ordered AS (SELECT grp, rank, "
-           "ROW_NUMBER() OVER (PARTITION BY grp, unit ORDER BY started, run_id) AS nth, "
-           "ROW_NUMBER() OVER (PARTITION BY grp, unit ORDER BY started DESC, run_id DESC) AS latest FROM outcomes) "
-           "SELECT grp, COUNT(*), "
-           "SUM(CASE WHEN latest = 1 THEN 1 ELSE 0 END), "
-           "SUM(CASE WHEN latest = 1 AND rank = 0 THEN 1 ELSE 0 END), "
-           "SUM(CASE WHEN latest = 1 AND rank = 1 THEN 1 ELSE 0 END), "
-           "SUM(CASE WHEN latest = 1 AND rank = 2 THEN 1 ELSE 0 END), "
-           "SUM(CASE WHEN latest = 1 AND rank = 3 THEN 1 ELSE 0 END), "
-           "SUM(CASE WHEN nth = 1 AND rank <= 1 THEN 1 ELSE 0 END) "
-           "FROM ordered GROUP BY grp ORDER BY grp";
+// A unit's first and last run in a group, by start time (then run id).
+struct UnitRuns {
+    std::string firstKey, lastKey;
+    std::int64_t firstRank = 0, lastRank = 0;
+};
+
+struct Group {
+    std::int64_t runs = 0;
+    std::unordered_map<std::string, UnitRuns> units;
+};
+
+void Count(Group& group, const Row& row) {
+    const std::string unit = TextOf(row[1]).value_or("");
+    const std::string key = TextOf(row[2]).value_or("") + '\n' + TextOf(row[3]).value_or("");
+    const std::int64_t rank = IntegerOf(row[4]).value_or(3);
+    ++group.runs;
+    const auto [found, added] = group.units.try_emplace(unit, UnitRuns{key, key, rank, rank});
+    UnitRuns& runs = found->second;
+    if (added) return;
+    if (key < runs.firstKey) runs.firstKey = key, runs.firstRank = rank;
+    if (key > runs.lastKey) runs.lastKey = key, runs.lastRank = rank;
 }
 
-std::int64_t Count(const Value& value) { return IntegerOf(value).value_or(0); }
+YieldRow RowOf(const std::string& name, const Group& group) {
+    YieldRow row{name, group.runs, static_cast<std::int64_t>(group.units.size())};
+    for (const auto& [unit, runs] : group.units) {
+        std::int64_t* counts[] = {&row.passed, &row.marginal, &row.failed, &row.error};
+        ++*counts[std::clamp<std::int64_t>(runs.lastRank, 0, 3)];
+        if (runs.firstRank <= 1) ++row.firstPass;
+    }
+    return row;
+}
 
 }  // namespace
 
 common::Result<std::vector<YieldRow>> FindYield(Database& database, const RunFilter& filter, YieldBy by) {
     std::vector<Value> parameters;
-    const auto rows = database.Query(YieldSql(by, WhereClause(filter, "runs", parameters)), parameters);
+    const auto rows = database.Query(Outcomes(by, WhereClause(filter, "runs", parameters)), parameters);
     if (!rows) return common::Failure(rows.error());
+    std::map<std::string, Group> groups;
+    for (const Row& row : *rows) Count(groups[TextOf(row[0]).value_or("")], row);
     std::vector<YieldRow> yields;
-    for (const Row& row : *rows) {
-        yields.push_back({TextOf(row[0]).value_or(""), Count(row[1]), Count(row[2]), Count(row[3]), Count(row[4]),
-                          Count(row[5]), Count(row[6]), Count(row[7])});
-    }
+    for (const auto& [name, group] : groups) yields.push_back(RowOf(name, group));
     return yields;
 }
 
