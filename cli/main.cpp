@@ -10,6 +10,7 @@
 #include "cli/exit_status.h"
 #include "cli/list_devices_command.h"
 #include "cli/operations_command.h"
+#include "cli/results_command.h"
 #include "cli/output_format.h"
 #include "front_end/device_options.h"
 #include "front_end/empty_inline_value.h"
@@ -24,13 +25,14 @@
 
 namespace {
 
-// Operations belong to the main command only: given with eeprom or
-// --list-devices they would be dropped unrun.
-std::string MixedCommands(bool listDevices, bool eeprom, const cli::OperationsOptions& operations) {
-    if (listDevices && eeprom) return "--list-devices and eeprom are separate commands; give one";
-    if (operations.operations.empty() || (!listDevices && !eeprom)) return {};
+// Operations belong to the main command only: given with a command (eeprom,
+// results) or --list-devices they would be dropped unrun. `command`: the
+// command given, empty for none.
+std::string MixedCommands(bool listDevices, const std::string& command, const cli::OperationsOptions& operations) {
+    if (listDevices && !command.empty()) return "--list-devices and " + command + " are separate commands; give one";
+    if (operations.operations.empty() || (!listDevices && command.empty())) return {};
     return "operations (" + operations.operations.front() + ") cannot be given with " +
-           (eeprom ? "eeprom" : "--list-devices") + "; run them on their own";
+           (command.empty() ? "--list-devices" : command) + "; run them on their own";
 }
 
 // "eeprom" with no command of its own, or one it does not have: the word
@@ -64,6 +66,11 @@ int main(int argc, char** argv) {
         "                    | write-default [--dry-run] [--force] [--no-backup]\n"
         "                      [--serial=TEXT]\n"
         "                    | restore FILE [--no-backup]\n"
+        "       quillane-cli results [--results=FILE|URI|none] [--unit=ID]\n"
+        "                    [--station=NAME] [--plan=NAME] [--since=TIME]\n"
+        "                    [--until=TIME] [--verdict=pass|marginal|fail|error]\n"
+        "                    [--format=text|json|csv]\n"
+        "                    | yield [--by=day|station|plan|step] | push\n"
         "       quillane-cli --help | --version\n"
         "\n"
         "Runs the Torvane board's operations from scripts, one record per operation.\n"
@@ -83,6 +90,8 @@ int main(int argc, char** argv) {
     front_end::AddListDevicesFlag(app, listDevices);
     cli::EepromOptions eeprom;
     const CLI::App* eepromCommand = cli::AddEepromCommand(app, eeprom);
+    cli::ResultsOptions results;
+    const CLI::App* resultsCommand = cli::AddResultsCommand(app, results);
 
     if (const std::string empty = front_end::EmptyInlineValue(app, {argv + 1, argv + argc}); !empty.empty()) {
         cli::PrintError(empty + " gives no value; write " + empty + "VALUE (see --help)");
@@ -101,11 +110,13 @@ int main(int argc, char** argv) {
         cli::PrintError((eeprom.empty() ? std::string(error.what()) : eeprom) + " (see --help)");
         return cli::kUsageError;
     }
-    if (const std::string mixed = MixedCommands(listDevices, eepromCommand->parsed(), operations); !mixed.empty()) {
+    const std::string command = eepromCommand->parsed() ? "eeprom" : resultsCommand->parsed() ? "results" : "";
+    if (const std::string mixed = MixedCommands(listDevices, command, operations); !mixed.empty()) {
         cli::PrintError(mixed + " (see --help)");
         return cli::kUsageError;
     }
     if (listDevices) return cli::RunListDevices(device, format);
     if (eepromCommand->parsed()) return cli::RunEeprom(eeprom, device, format);
+    if (resultsCommand->parsed()) return cli::RunResults(results, format);
     return cli::RunOperations(operations, device, format);
 }

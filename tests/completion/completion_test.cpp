@@ -24,6 +24,7 @@ const Program kPrograms[] = {kQuillane, kQuillaneCli};
 const std::set<std::string> kOperations{"board-id",      "e0-high",  "e0-low",     "read-a0",   "setup-ad",
                                         "setup-digital", "read-ad5", "convert-a0", "read-temp", "write-default-ee"};
 const std::set<std::string> kEepromCommands{"show", "save", "diff", "write-default", "restore"};
+const std::set<std::string> kResultsCommands{"yield", "push"};
 
 std::set<std::string> Joined(std::set<std::string> words, const std::set<std::string>& more) {
     words.insert(more.begin(), more.end());
@@ -75,8 +76,14 @@ TEST(Completion, OffersValuesAndNarrowsByPrefix) {
         {"a port path past its colons", kQuillane, "quillane --simulate --device=usb:1-1:B",
          {"quillane --simulate --device=usb:1-1:B"}},
         {"no devices, no selectors", kQuillane, "quillane --simulate=absent --device=", {}},
-        {"every operation and eeprom", kQuillaneCli, "quillane-cli ",
-         Lines("quillane-cli ", Joined(kOperations, {"eeprom"}))},
+        {"every operation, eeprom and results", kQuillaneCli, "quillane-cli ",
+         Lines("quillane-cli ", Joined(kOperations, {"eeprom", "results"}))},
+        {"results' commands", kQuillaneCli, "quillane-cli results ", Lines("quillane-cli results ", kResultsCommands)},
+        {"nothing after results yield", kQuillaneCli, "quillane-cli results yield ", {}},
+        {"the verdicts", kQuillaneCli, "quillane-cli results --verdict=",
+         Lines("quillane-cli results --verdict=", {"pass", "marginal", "fail", "error"})},
+        {"yield's groups", kQuillaneCli, "quillane-cli results yield --by=s",
+         Lines("quillane-cli results yield --by=", {"station", "step"})},
         {"eeprom's commands", kQuillaneCli, "quillane-cli --simulate eeprom ",
          Lines("quillane-cli --simulate eeprom ", kEepromCommands)},
         {"a write's own options", kQuillaneCli, "quillane-cli eeprom write-default --",
@@ -136,6 +143,9 @@ TEST(Completion, OffersEveryLongOptionHelpDescribes) {
          {kQuillaneCli.executable, "eeprom", "write-default", "--help"}},
         {"quillane-cli eeprom restore", kQuillaneCli, "eeprom restore ",
          {kQuillaneCli.executable, "eeprom", "restore", "--help"}},
+        {"quillane-cli results", kQuillaneCli, "results ", {kQuillaneCli.executable, "results", "--help"}},
+        {"quillane-cli results yield", kQuillaneCli, "results yield ",
+         {kQuillaneCli.executable, "results", "yield", "--help"}},
     };
     for (const Command& row : commands) {
         SCOPED_TRACE(row.name);
@@ -161,8 +171,9 @@ struct Words {
 // Every operation and eeprom command offered is one its help names.
 TEST(Completion, OffersOnlyWordsHelpNames) {
     const Words rows[] = {
-        {"operations", {kQuillaneCli.executable, "--help"}, Joined(kOperations, {"eeprom"})},
+        {"operations", {kQuillaneCli.executable, "--help"}, Joined(kOperations, {"eeprom", "results"})},
         {"eeprom commands", {kQuillaneCli.executable, "eeprom", "--help"}, kEepromCommands},
+        {"results commands", {kQuillaneCli.executable, "results", "--help"}, kResultsCommands},
     };
     for (const Words& row : rows) {
         SCOPED_TRACE(row.name);

@@ -29,6 +29,9 @@ const Help kHelps[] = {
     {"quillane-cli eeprom diff", {kCli, "eeprom", "diff", "--help"}},
     {"quillane-cli eeprom write-default", {kCli, "eeprom", "write-default", "--help"}},
     {"quillane-cli eeprom restore", {kCli, "eeprom", "restore", "--help"}},
+    {"quillane-cli results", {kCli, "results", "--help"}},
+    {"quillane-cli results yield", {kCli, "results", "yield", "--help"}},
+    {"quillane-cli results push", {kCli, "results", "push", "--help"}},
 };
 
 TEST(HelpText, StartsWithUsageAndFitsIn80Columns) {

@@ -1,0 +1,31 @@
+#include "results/database.h"
+
+namespace results {
+
+std::optional<std::string> TextOf(const Value& value) {
+    if (const auto* text = std::get_if<std::string>(&value)) return *text;
+    return std::nullopt;
+}
+
+std::optional<double> RealOf(const Value& value) {
+    if (const auto* real = std::get_if<double>(&value)) return *real;
+    if (const auto* integer = std::get_if<std::int64_t>(&value)) return static_cast<double>(*integer);
+    return std::nullopt;
+}
+
+std::optional<std::int64_t> IntegerOf(const Value& value) {
+    if (const auto* integer = std::get_if<std::int64_t>(&value)) return *integer;
+    return std::nullopt;
+}
+
+Value OptionalReal(const std::optional<double>& number) {
+    if (number) return *number;
+    return {};
+}
+
+Value OptionalText(const std::optional<std::string>& text) {
+    if (text) return *text;
+    return {};
+}
+
+}  // namespace results
