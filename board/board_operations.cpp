@@ -9,8 +9,6 @@
 namespace board {
 namespace {
 
-constexpr const char* kReplyFailed = "Torvane module not responding to commands.";
-
 // Sends the payload; on no acknowledgement shows `failure` and returns false.
 bool Command(Link& link, std::initializer_list<std::uint8_t> payload, const char* failure) {
     if (SendCommand(link, payload.begin(), payload.size()) == 1) return true;

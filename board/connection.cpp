@@ -55,7 +55,7 @@ int SendCommand(Link& link, const std::uint8_t* payload, std::size_t length) {
     DWORD got = 0;
     if (FT_Read(deviceHandle, scratch.data(), 1, &got) != FT_OK) return 0;
     if (got == 0) {
-        link.Show("Timeout occurred");
+        link.Show(kTimeoutText);
         return 0;
     }
     return scratch[0] == ACK_BYTE ? 1 : 0;
