@@ -117,6 +117,14 @@ void BindCommand(py::class_<python::Board>& board, const char* method, const cha
         doc);
 }
 
+// bytes, bytearray, a memoryview or a list of ints, as bytes() takes them.
+std::vector<std::uint8_t> ByteValues(const py::object& object) {
+    PyObject* converted = PyBytes_FromObject(object.ptr());
+    if (converted == nullptr) throw py::error_already_set();
+    const std::string bytes = py::reinterpret_steal<py::bytes>(converted);
+    return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+}
+
 py::bytes Bytes(const std::vector<std::uint8_t>& bytes) {
     return py::bytes(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
@@ -125,8 +133,7 @@ eeprom::Image ImageOf(const py::object& image) {
     if (py::isinstance<py::str>(image) || py::hasattr(image, "__fspath__")) {
         return python::LoadEepromFile(std::string(py::str(py::module_::import("os").attr("fspath")(image))));
     }
-    const std::string bytes = py::bytes(image);
-    return eeprom::Image(bytes.begin(), bytes.end());
+    return ByteValues(image);
 }
 
 py::object FieldValue(const eeprom::Field& field) {
@@ -280,8 +287,7 @@ PYBIND11_MODULE(_quillane, module) {
             "exchange",
             [](python::Board& self, const py::object& payload, long replyLength) {
                 if (replyLength < 0) throw py::value_error("reply_length is 0 or more, not " + std::to_string(replyLength));
-                const std::string bytes = py::bytes(payload);
-                const std::vector<std::uint8_t> command(bytes.begin(), bytes.end());
+                const std::vector<std::uint8_t> command = ByteValues(payload);
                 const std::vector<std::uint8_t> reply = [&] {
                     py::gil_scoped_release release;
                     return self.Exchange(command, static_cast<std::size_t>(replyLength));
