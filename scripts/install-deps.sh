@@ -14,6 +14,7 @@ packages=(
   sigrok-cli libftdi1-doc              # more of them: sigrok's ftdi-la driver, libftdi's own async example
   libcli11-dev nlohmann-json3-dev      # quillane-cli: its options and its JSON records
   libtomlplusplus-dev                  # the emulated chip's bench files
+  python3-dev pybind11-dev dh-python python3-pytest  # the quillane Python module, its package and its tests
   hyperfine                            # bench/cli_speed.sh
   qt6-base-dev fonts-liberation        # the panel; Liberation Sans stands in for MS Sans Serif
   qt6-charts-dev qt6-svg-dev libqt6opengl6-dev  # the trend window, its SVG export; Qt Charts' CMake files need Qt OpenGL's
