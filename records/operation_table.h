@@ -29,6 +29,8 @@ Outcome OutcomeOf(const std::optional<board::Reading>& reading);
 struct Operation {
     std::string_view name;  // e.g. "read-temp"
     Outcome (*run)(board::Link& link);
+    // How its number is shown; null for an operation without one.
+    const board::ReadoutFormat* readout;
 };
 
 const std::vector<Operation>& Operations();
