@@ -2,8 +2,10 @@
 """One exchange through the quillane Python module beside the same exchange
 from C++ (quillane-bench's rows), on the simulated board in real time: each
 the time above its 20 ms floor, as the median of 5 repetitions of 20
-exchanges' mean, as Google Benchmark aggregates them. Prints both and the
-difference; the goal is at most 0.05 ms more through Python.
+exchanges' mean, as Google Benchmark aggregates them. The sleep's wake-up
+jitter is of the size compared, so the two sides take turns, 3 rounds, and
+each gives the median of its rounds. Prints both and the difference; the
+goal is at most 0.05 ms more through Python.
 
     PYTHONPATH=build/release/python python3 bench/python_exchange.py build/release/bench/quillane-bench
 """
@@ -17,7 +19,7 @@ import time
 import quillane
 
 FLOOR_MS = 20.0
-ITERATIONS, REPETITIONS = 20, 5
+ITERATIONS, REPETITIONS, ROUNDS = 20, 5, 3
 GOAL_MS = 0.05
 
 # quillane-bench's row, and the same exchange through the module.
@@ -54,7 +56,9 @@ def main():
     if len(sys.argv) != 2:
         raise SystemExit("usage: python_exchange.py PATH/TO/quillane-bench")
     for row, name, exchange in PAIRS:
-        cpp, python = cpp_ms(sys.argv[1], row), python_ms(exchange)
+        rounds = [(cpp_ms(sys.argv[1], row), python_ms(exchange)) for _ in range(ROUNDS)]
+        cpp = statistics.median(c for c, _ in rounds)
+        python = statistics.median(p for _, p in rounds)
         print(f"{row:<24} C++ {cpp:.4f} ms   Python ({name}) {python:.4f} ms   "
               f"difference {python - cpp:+.4f} ms above the 20 ms floor (goal: at most {GOAL_MS} ms)")
 
