@@ -69,7 +69,7 @@ def _open(board: tuple[str, str]) -> quillane.Board:
     kind, text = board
     if kind == "simulate":
         return quillane.simulate(text)
-    return quillane.open(int(text) if text.isdigit() else text)
+    return quillane.open(text)
 
 
 @pytest.fixture
