@@ -9,8 +9,6 @@
 namespace board {
 namespace {
 
-constexpr const char* kReplyFailed = "Torvane module not responding to commands.";
-
 // An operation's one exchange, from its first driver call to its last
 // message.
 class ExchangeScope {

@@ -12,6 +12,9 @@
 
 namespace board {
 
+// What the operator is shown when a reply stops short.
+inline constexpr const char* kReplyFailed = "Torvane module not responding to commands.";
+
 bool MakeE0High(Link& link);
 bool MakeE0Low(Link& link);
 std::optional<int> ReadA0(Link& link);

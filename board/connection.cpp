@@ -87,7 +87,7 @@ int SendCommand(Link& link, const std::uint8_t* payload, std::size_t length) {
     }
     if (got == 0) {
         exchange.outcome = ExchangeOutcome::NoAck;
-        link.ShowInExchange("Timeout occurred");
+        link.ShowInExchange(kTimeoutText);
         return 0;
     }
     exchange.ack = scratch[0];

@@ -13,6 +13,8 @@ namespace board {
 
 inline constexpr DWORD kTimeoutMs = 200;
 inline constexpr std::uint8_t ACK_BYTE = 0x55;
+// What the operator is shown when no acknowledgement came at all.
+inline constexpr const char* kTimeoutText = "Timeout occurred";
 
 // Opens the device the link's selector names, in one look at the device
 // list, and sets 200 ms time-outs; a failed open is shown to the operator
@@ -25,7 +27,7 @@ void OpenConnection(Link& link);
 void PurgeInput(Link& link);
 
 // Returns 1 when the board acknowledged the frame with ACK_BYTE, 0 otherwise.
-// Shows "Timeout occurred" when no acknowledgement came at all.
+// Shows kTimeoutText when no acknowledgement came at all.
 int SendCommand(Link& link, const std::uint8_t* payload, std::size_t length);
 
 // Reads exactly `count` reply bytes, kept as the link's last reply. A reply

@@ -77,8 +77,8 @@ bool WriteDefaultEeData(Link& link) {
     // With no device open the write fails with its own message; there is
     // nothing to back up and nothing to ask.
     if (!skipEeBackupHook.Get() && link.deviceHandle != nullptr) {
-        const common::Status backup = current ? eeprom::BackUpImage(*current, link.Device())
-                                              : common::Failure(current.error());
+        const common::Result<std::filesystem::path> backup =
+            current ? eeprom::BackUpImage(*current, link.Device()) : common::Failure(current.error());
         if (!backup && !WriteWithoutBackup(link, backup.error())) return false;
     }
     const driver::EeRecord record = DefaultEeRecordFor(current ? &*current : nullptr);

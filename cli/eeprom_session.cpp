@@ -27,7 +27,7 @@ std::optional<eeprom::Image> ReadImageOrSay(const board::Link& link) {
 
 bool BackUpOrSay(const board::Link& link, const eeprom::Image& image, bool skip) {
     if (skip) return true;
-    const common::Status backup = eeprom::BackUpImage(image, link.Device());
+    const common::Result<std::filesystem::path> backup = eeprom::BackUpImage(image, link.Device());
     if (backup) return true;
     PrintError(backup.error() + "; nothing was written (--no-backup writes without a backup)");
     return false;

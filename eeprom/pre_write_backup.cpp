@@ -16,13 +16,13 @@ std::string PortName(const std::optional<driver::DeviceInfo>& device) {
 
 }  // namespace
 
-common::Status BackUpImage(const Image& image, const std::optional<driver::DeviceInfo>& device) {
+common::Result<std::filesystem::path> BackUpImage(const Image& image, const std::optional<driver::DeviceInfo>& device) {
     const common::Result<driver::EeRecord> record = DecodeImage(image);
     const std::string name = record && !record->serialNumber.empty() ? record->serialNumber : PortName(device);
     const auto stored = StoreBackup(image, name, std::chrono::system_clock::now(), KindOf(device));
     if (!stored) return common::Failure(stored.error());
     Notice("the EEPROM image was backed up to " + stored->string());
-    return common::Success();
+    return *stored;
 }
 
 std::optional<std::filesystem::path> NewestBackupOf(const std::optional<driver::DeviceInfo>& device) {

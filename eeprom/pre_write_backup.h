@@ -16,8 +16,8 @@ namespace eeprom {
 // `device` is the open chip as the driver lists it (empty: unknown). The
 // backup's file name carries the image's serial number, or "usb-" and the
 // device's port path when the image has none; the simulated chip's backups
-// are kept apart from real chips'.
-common::Status BackUpImage(const Image& image, const std::optional<driver::DeviceInfo>& device);
+// are kept apart from real chips'. Gives the backup's file.
+common::Result<std::filesystem::path> BackUpImage(const Image& image, const std::optional<driver::DeviceInfo>& device);
 
 // The newest backup of `device`'s chip, found by the serial number its USB
 // device reports, or by its port path; empty when there is none.

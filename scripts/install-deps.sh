@@ -16,6 +16,7 @@ packages=(
   libtomlplusplus-dev                  # the emulated chip's bench files
   libsqlitecpp-dev libsqlite3-dev libpqxx-dev  # the results store: SQLite on a station, PostgreSQL for a line
   postgresql-15                        # the throwaway server the results store's tests start
+  python3-dev pybind11-dev dh-python python3-pytest  # the quillane Python module, its package and its tests
   hyperfine                            # bench/cli_speed.sh
   qt6-base-dev fonts-liberation        # the panel; Liberation Sans stands in for MS Sans Serif
   qt6-charts-dev qt6-svg-dev libqt6opengl6-dev  # the trend window, its SVG export; Qt Charts' CMake files need Qt OpenGL's

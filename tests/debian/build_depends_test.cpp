@@ -78,14 +78,23 @@ const std::map<std::string, std::string> kProvidedBy{
     {"find_program sigrok-cli", "sigrok-cli"},
     {"find_package SQLiteCpp", "libsqlitecpp-dev"},
     {"pkg-config libpqxx", "libpqxx-dev"},
+    {"find_package Python3", "python3-dev"},
+    {"find_package pybind11", "pybind11-dev"},
+    {"import pytest", "python3-pytest"},
 };
+
+// Python modules this tree makes itself: the package and the tests' conftest.
+const std::set<std::string> kOwnPythonModules{"quillane", "conftest"};
 
 // What Debian's build-essential brings, which Build-Depends never names.
 const std::set<std::string> kBuildEssential{"find_package Threads"};
 
 // Folders built only with the tests (or the benchmark), like tests/ itself.
+// The pytest plugin runs only inside pytest, so what it imports the build
+// needs only for the tests that run it.
 bool TestsOnly(const std::string& relative) {
-    return relative.rfind("tests/", 0) == 0 || relative.rfind("chip_emulator/", 0) == 0;
+    return relative.rfind("tests/", 0) == 0 || relative.rfind("chip_emulator/", 0) == 0 ||
+           relative == "python/quillane/pytest_plugin.py";
 }
 
 // Python's own modules, which come with python3.
@@ -137,7 +146,8 @@ std::vector<Lookup> LookupsInTheTree() {
             std::vector<Lookup> imports;
             AddMatches(text, import, "import", where, imports);
             for (const Lookup& lookup : imports) {
-                if (!standard.count(lookup.what.substr(7))) lookups.push_back(lookup);
+                const std::string module = lookup.what.substr(7);
+                if (!standard.count(module) && !kOwnPythonModules.count(module)) lookups.push_back(lookup);
             }
         }
     }

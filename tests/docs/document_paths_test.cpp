@@ -19,6 +19,7 @@ const char* const kDocuments[] = {
     "README.md",         "docs/hardware.md",     "docs/scripting.md",       "docs/eeprom.md",
     "docs/protocol.md",  "docs/architecture.md", "chip_emulator/README.md", "bench/README.md",
     "docs/results.md",
+    "docs/python.md",
 };
 
 // A path of the tree: a top-level folder of the source, then more of it.

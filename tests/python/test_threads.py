@@ -1,0 +1,44 @@
+"""Two boards from two threads at once, through libftdi over two emulated
+chips: each exchange lets go of the interpreter lock, so both run in about
+the time one takes. The times are printed, not held to a limit."""
+
+import threading
+import time
+
+import quillane
+
+ROUNDS = 15
+
+
+def run(board, results, at):
+    results[at] = [board.read_temp() for _ in range(ROUNDS)]
+
+
+def timed(boards):
+    """The wall time, and each board's temperatures in order."""
+    results = [None] * len(boards)
+    threads = [threading.Thread(target=run, args=(board, results, at)) for at, board in enumerate(boards)]
+    start = time.perf_counter()
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join()
+    return time.perf_counter() - start, results
+
+
+def test_two_boards_on_two_threads_take_about_one_boards_time(emulated_bus):
+    emulated_bus("ft2232d:FTEMU001,ft2232d:FTEMU002", board="temp=0x0230")
+    with quillane.open("FTEMU001:B") as first, quillane.open("FTEMU002:B") as second:
+        alone, _ = timed([first])
+        together, results = timed([first, second])
+    assert results == [[95.0] * ROUNDS, [95.0] * ROUNDS]
+    print(f"\n{ROUNDS} Read Temps: one board {alone * 1000:.0f} ms, two boards on two threads {together * 1000:.0f} ms "
+          f"({together / alone:.2f} times one board's)")
+
+
+def test_simulated_boards_on_threads_keep_to_their_own():
+    boards = [quillane.simulate(spec) for spec in ("temp=0x0230", "temp=0xFC90", "")]
+    _, results = timed(boards)
+    for board in boards:
+        board.close()
+    assert results == [[95.0] * ROUNDS, [-67.0] * ROUNDS, [77.1] * ROUNDS]
