@@ -1,12 +1,15 @@
 #include "results/sqlite_database.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
+#include <sqlite3.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <map>
+#include <thread>
 
 namespace results {
 namespace {
@@ -14,11 +17,28 @@ namespace {
 // Long enough for every board of a station to finish its transaction.
 constexpr int kBusyTimeoutMs = 10000;
 
+// Switching a file to WAL takes it for the one connection, and SQLite does
+// not wait for that in its busy time-out: processes opening a new store at
+// once would fail there. The mode stays set in the file, so only a store's
+// first openings wait here.
+void UseWriteAheadLog(SQLite::Database& db) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+    for (;;) {
+        try {
+            db.exec("PRAGMA journal_mode = WAL");
+            return;
+        } catch (const SQLite::Exception& error) {
+            if (error.getErrorCode() != SQLITE_BUSY || std::chrono::steady_clock::now() >= deadline) throw;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
 class SqliteDatabase final : public Database {
 public:
     explicit SqliteDatabase(const std::filesystem::path& file)
         : name_(file.string()), db_(name_, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, kBusyTimeoutMs) {
-        db_.exec("PRAGMA journal_mode = WAL");
+        UseWriteAheadLog(db_);
         db_.exec("PRAGMA foreign_keys = ON");
     }
 
