@@ -72,7 +72,7 @@ bool WriteWithoutBackup(const Link& link, const std::string& reason) {
 
 constinit common::Hook<bool> skipEeBackupHook;
 
-bool WriteDefaultEeData(Link& link) {
+bool WriteDefaultEeData(Link& link, const std::optional<std::string>& serialNumber) {
     const common::Result<eeprom::Image> current = eeprom::ReadChipImage(link.deviceHandle);
     // With no device open the write fails with its own message; there is
     // nothing to back up and nothing to ask.
@@ -81,7 +81,8 @@ bool WriteDefaultEeData(Link& link) {
                                               : common::Failure(current.error());
         if (!backup && !WriteWithoutBackup(link, backup.error())) return false;
     }
-    const driver::EeRecord record = DefaultEeRecordFor(current ? &*current : nullptr);
+    driver::EeRecord record = DefaultEeRecordFor(current ? &*current : nullptr);
+    if (serialNumber) record.serialNumber = *serialNumber;
     const FT_PROGRAM_DATA data = record.Data();
     if (FT_EE_Program(link.deviceHandle, &data) == FT_OK) return true;
     link.Show("Error: Could not write the EEPROM");

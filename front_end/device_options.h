@@ -12,6 +12,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace front_end {
 
@@ -23,6 +24,8 @@ struct DeviceOptions {
 
 // Adds --device, --simulate[=SPEC] and --trace to `command`.
 void AddDeviceOptions(CLI::App& command, DeviceOptions& options);
+// --device taken any number of times, one board each (a station's boards).
+void AddDevicesOption(CLI::App& command, std::vector<std::string>& devices);
 
 // Adds --list-devices to `command`.
 void AddListDevicesFlag(CLI::App& command, bool& listDevices);

@@ -13,7 +13,8 @@ packages=(
   python3 python3-ftdi python3-usb ftdi-eeprom usbutils  # independent clients the emulated chip is tested with
   sigrok-cli libftdi1-doc              # more of them: sigrok's ftdi-la driver, libftdi's own async example
   libcli11-dev nlohmann-json3-dev      # quillane-cli: its options and its JSON records
-  libtomlplusplus-dev                  # the emulated chip's bench files
+  libtomlplusplus-dev libpugixml-dev   # test plans and the emulated chip's bench files; JUnit XML
+  libxml2-utils                        # xmllint: JUnit files checked against their schema
   hyperfine                            # bench/cli_speed.sh
   qt6-base-dev fonts-liberation        # the panel; Liberation Sans stands in for MS Sans Serif
   qt6-charts-dev qt6-svg-dev libqt6opengl6-dev  # the trend window, its SVG export; Qt Charts' CMake files need Qt OpenGL's

@@ -76,6 +76,8 @@ const std::map<std::string, std::string> kProvidedBy{
     {"import pyftdi", "python3-ftdi"},
     {"pkg-config tomlplusplus", "libtomlplusplus-dev"},
     {"find_program sigrok-cli", "sigrok-cli"},
+    {"find_package pugixml", "libpugixml-dev"},
+    {"find_program xmllint", "libxml2-utils"},
 };
 
 // What Debian's build-essential brings, which Build-Depends never names.
