@@ -3,6 +3,7 @@
 // number, to the digits that text shows, with its unit.
 
 #include <string>
+#include <string_view>
 
 namespace board {
 
@@ -12,9 +13,19 @@ struct Reading {
     std::string unit;  // "°F", "V", or empty for a raw count
 };
 
-// `value` shown with `decimals` digits after the point (FormatFixed), the
-// text then `suffix`; the number is what those digits say.
-Reading FixedReading(double value, int decimals, const std::string& suffix, const std::string& unit);
+// How a numeric read-out is shown: its digits after the point, what follows
+// them in the text, and its unit.
+struct ReadoutFormat {
+    int decimals;
+    std::string_view suffix;
+    std::string_view unit;
+};
+inline constexpr ReadoutFormat kVoltsReadout{2, "", "V"};
+inline constexpr ReadoutFormat kFahrenheitReadout{1, "\u00B0 F", "\u00B0F"};
+inline constexpr ReadoutFormat kCountReadout{0, "", ""};
+
+// `value` shown in `format` (FormatFixed); the number is what its digits say.
+Reading FixedReading(double value, const ReadoutFormat& format);
 // A raw count, shown as it is.
 Reading CountReading(int count);
 

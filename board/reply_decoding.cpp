@@ -27,7 +27,7 @@ std::string DecodeBoardId(const std::uint8_t (&reply)[6]) {
 
 Reading DecodeAdVolts(const std::uint8_t (&reply)[2]) {
     const double volts = LittleEndianWord(reply[0], reply[1]) * 0.004887585532746823;
-    return FixedReading(volts, 2, "", "V");
+    return FixedReading(volts, kVoltsReadout);
 }
 
 Reading DecodeTemperature(const std::uint8_t (&reply)[9]) {
@@ -35,7 +35,7 @@ Reading DecodeTemperature(const std::uint8_t (&reply)[9]) {
     // fusing them (-ffp-contract=off) so every machine shows the same digit.
     const double scaled = static_cast<double>(SensorCelsius(LittleEndianWord(reply[0], reply[1]))) * 1.8;
     const double fahrenheit = scaled + 32.0;
-    return FixedReading(fahrenheit, 1, "\u00B0 F", "\u00B0F");
+    return FixedReading(fahrenheit, kFahrenheitReadout);
 }
 
 }  // namespace board

@@ -1,5 +1,7 @@
 #include "chip_emulator/emulated_chip.h"
 
+#include "chip_emulator/baud_divisor.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -77,22 +79,8 @@ int SendStatus(std::uint16_t status, std::uint8_t* data, std::uint16_t length) {
 
 std::chrono::milliseconds Milliseconds(unsigned int ms) { return std::chrono::milliseconds(ms); }
 
-// The baud rate a divisor gives (FTDI's AN232B-05): 14 bits of the 3 MHz
-// clock's divisor with its eighths in the three bits above, the top one in
-// the index (its high byte on the dual chips, whose low byte is the
-// channel); an H chip with bit 17 set divides 12 MHz instead. Divisors 0
-// and 1 stand for 1 and 1.5.
-double BaudRate(const ChipType& type, std::uint16_t value, std::uint16_t index) {
-    const std::uint32_t high = type.channels > 1 ? index >> 8 : index;
-    const std::uint32_t divisor = value | high << 16;
-    const double clock = type.highSpeed && (divisor & 0x20000) != 0 ? 12e6 : 3e6;
-    static constexpr int kEighths[8] = {0, 4, 2, 1, 3, 5, 6, 7};
-    const double whole = divisor & 0x3FFF;
-    const double eighths = kEighths[(divisor >> 14) & 0x7];
-    if (whole == 0 && eighths == 0) return clock;
-    if (whole == 1 && eighths == 0) return clock / 1.5;
-    return clock * 8 / (whole * 8 + eighths);
-}
+// The UART's rate: its 3 MHz clock (12 MHz on an H chip that asks) divided.
+double BaudRate(const BaudDivisor& divisor) { return (divisor.fastClock ? 12e6 : 3e6) / divisor.divisor; }
 
 // Bits on the line per byte: start bit, data bits, parity, stop bits.
 double FrameBits(std::uint16_t lineProperties) {
@@ -119,7 +107,6 @@ EmulatedChip::EmulatedChip(const ChipSlot& slot, const sim::BoardSettings& board
     deviceDescriptor_ = DeviceDescriptorBytes(type_, identity_);
     configDescriptor_ = ConfigDescriptorBytes(type_, identity_, LIBUSB_DT_CONFIG);
     for (std::size_t number = 0; number < channels_.size(); ++number) {
-        if (options.bitBang) channels_[number].bitMode = 0x01;
         if (options.bitBang) pins_[number].SetMode(0x01, 0);
         if (options.fastLatency) channels_[number].latencyTimer = 2;
     }
@@ -251,14 +238,15 @@ int EmulatedChip::VendorOut(std::uint8_t request, std::uint16_t value, std::uint
         channel.latencyTimer = value & 0xFF;
         return 0;
     case kSetBitMode:
-        channel.bitMode = value >> 8;
         pins_[number].SetMode(value >> 8, value & 0xFF);
         return 0;
-    case kBaudRate:
+    case kBaudRate: {
         Drain(number);  // what is on its way went at the old rate
-        channel.baudRate = BaudRate(type_, value, index);
-        pins_[number].SetBaudRate(value, index);
+        const BaudDivisor divisor = DecodeBaudDivisor(type_, value, index);
+        channel.baudRate = BaudRate(divisor);
+        pins_[number].SetDivisor(divisor.divisor);
         return 0;
+    }
     case kLineProperties:
         Drain(number);
         channel.frameBits = FrameBits(value);

@@ -83,7 +83,7 @@ public:
     void NoteWriteTimeout(unsigned int ms) { lastWriteTimeoutMs_ = ms; }
     unsigned int LastWriteTimeout() const { return lastWriteTimeoutMs_; }
 
-    int BitMode(int channel) const { return channels_[channel].bitMode; }
+    int BitMode(int channel) const { return pins_[channel].Mode(); }
     int LatencyTimer(int channel) const { return channels_[channel].latencyTimer; }
     std::size_t OutBuffered(int channel) const;
     const EepromWords& Eeprom() const { return eeprom_->Words(); }
@@ -98,7 +98,6 @@ public:
 
 private:
     struct Channel {
-        int bitMode = 0;        // 0: the mode the EEPROM sets
         int latencyTimer = 16;  // the chip's default, in ms
         std::size_t outBuffered = 0;
         // A UART's rate and frame (9600 baud, 8N1 at power-up), and when
@@ -121,9 +120,9 @@ private:
     bool HasBoard(int channel) const { return channel == type_.boardChannel; }
     // In the mode the EEPROM sets (no bit mode), that mode.
     bool InMode(int channel, ChannelMode mode) const {
-        return channels_[channel].bitMode == 0 && modes_[channel] == mode;
+        return !InBitMode(channel) && modes_[channel] == mode;
     }
-    bool InBitMode(int channel) const { return channels_[channel].bitMode != 0; }
+    bool InBitMode(int channel) const { return pins_[channel].Mode() != 0; }
     bool BoardWired(int channel) const { return HasBoard(channel) && InMode(channel, ChannelMode::Fifo245); }
     BulkResult SendAtBaudRate(int channel, int length, unsigned int timeoutMs);
     std::size_t Sent(int channel) const;

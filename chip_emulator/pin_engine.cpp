@@ -32,9 +32,6 @@ constexpr MpsseCommand kMpsseCommands[] = {
 };
 constexpr std::uint8_t kBadCommand = 0xFA;
 
-// The eighths of the divisor's fraction, by the code the chip takes
-// (libftdi and FTDI AN232B-05 give the same table).
-constexpr int kFractionEighths[8] = {0, 4, 2, 1, 3, 5, 6, 7};
 // The bit-bang clock before the baud rate divisor: four times the UART's
 // 3 MHz on the 48 MHz chips, 60 MHz on the FT2232H. FTDI's AN_232R-01 says
 // 16 times the baud rate; these are the rates libsigrok's ftdi-la driver
@@ -64,13 +61,8 @@ void PinEngine::SetMode(int mode, std::uint8_t mask) {
     command_.clear();
 }
 
-void PinEngine::SetBaudRate(std::uint16_t value, std::uint16_t index) {
+void PinEngine::SetDivisor(double divisor) {
     Sample();
-    const int integer = value & 0x3FFF;
-    const int code = (value >> 14) | ((index >> 8) & 1) << 2;
-    double divisor = integer + kFractionEighths[code] / 8.0;
-    if (code == 0 && integer == 0) divisor = 1.0;        // divisor 0: no division
-    if (code == 0 && integer == 1) divisor = 1.5;        // divisor 1: two thirds of the clock
     samplesPerSecond_ = Clock() / divisor;
 }
 

@@ -32,9 +32,11 @@ public:
 
     // A SET_BITMODE request: `mode` its high byte, `mask` the outputs.
     void SetMode(int mode, std::uint8_t mask);
-    // A SET_BAUDRATE request's value and index (the divisor, as libftdi
-    // and FTDI's AN232B-05 encode it).
-    void SetBaudRate(std::uint16_t value, std::uint16_t index);
+    // The bit mode set last; 0: the mode the EEPROM sets.
+    int Mode() const { return mode_; }
+    // The bit-bang clock is divided by `divisor` from now on (a
+    // SET_BAUDRATE request's, decoded).
+    void SetDivisor(double divisor);
 
     // The board side puts other levels on the pins, from now on.
     void SetInputs(std::uint8_t levels);

@@ -73,17 +73,22 @@ const toml::source_region& PlaceOf(const toml::table& table, std::string_view ke
     return table.get(key)->source();
 }
 
-common::Status CheckLimits(const toml::table& step, const Limits& limits, records::Readout readout,
-                           const std::string& operation, const Faults& faults) {
-    for (const std::string_view key : {"min", "max", "marginal_min", "marginal_max"}) {
-        if (step.contains(key) && readout != records::Readout::number)
-            return faults.At(PlaceOf(step, key), std::string(key) + " needs an operation with a number (read-a0, "
-                                                 "convert-a0, read-ad5, read-temp); " + operation + " has none");
+// The operations with a number, for the fault that names them.
+std::string NumberOperations() {
+    std::string names;
+    for (const records::Operation& operation : records::Operations()) {
+        if (operation.readout != nullptr) names += (names.empty() ? "" : ", ") + std::string(operation.name);
     }
-    for (const std::string_view key : {"equals", "matches"}) {
-        if (step.contains(key) && readout == records::Readout::none)
-            return faults.At(PlaceOf(step, key), std::string(key) + " needs an operation with a read-out; " +
-                                                 operation + " has none");
+    return names;
+}
+
+common::Status CheckLimits(const toml::table& step, const Limits& limits, const records::Operation& operation,
+                           const Faults& faults) {
+    for (const std::string_view key : {"min", "max", "marginal_min", "marginal_max"}) {
+        if (step.contains(key) && operation.readout == nullptr)
+            return faults.At(PlaceOf(step, key), std::string(key) + " needs an operation with a number (" +
+                                                     NumberOperations() + "); " + std::string(operation.name) +
+                                                     " has none");
     }
     if (limits.min && limits.max && *limits.min > *limits.max)
         return faults.At(PlaceOf(step, "min"), "min is above max");
@@ -159,7 +164,7 @@ common::Result<PlanStep> ReadStep(const toml::table& step, const Faults& faults)
     planStep.name = name->value_or(planStep.operation);
     if (const common::Status limits = ReadLimits(step, planStep.limits, faults); !limits)
         return common::Failure(limits.error());
-    if (const common::Status checked = CheckLimits(step, planStep.limits, found->readout, planStep.operation, faults);
+    if (const common::Status checked = CheckLimits(step, planStep.limits, *found, faults);
         !checked)
         return common::Failure(checked.error());
     if (const common::Status repeat = ReadRepeat(step, planStep, faults); !repeat)

@@ -24,16 +24,16 @@ Outcome OutcomeOf(const std::optional<board::Reading>& reading) {
 
 const std::vector<Operation>& Operations() {
     static const std::vector<Operation> operations{
-        {"board-id", [](board::Link& link) { return OutcomeOf(board::GetBoardId(link)); }, Readout::text},
-        {"e0-high", [](board::Link& link) { return OutcomeOf(board::MakeE0High(link)); }, Readout::none},
-        {"e0-low", [](board::Link& link) { return OutcomeOf(board::MakeE0Low(link)); }, Readout::none},
-        {"read-a0", [](board::Link& link) { return OutcomeOf(board::ReadA0(link)); }, Readout::number},
-        {"setup-ad", [](board::Link& link) { return OutcomeOf(board::SetupAd(link)); }, Readout::none},
-        {"setup-digital", [](board::Link& link) { return OutcomeOf(board::SetupDigital(link)); }, Readout::none},
-        {"read-ad5", [](board::Link& link) { return OutcomeOf(board::ReadAdCh5(link)); }, Readout::number},
-        {"convert-a0", [](board::Link& link) { return OutcomeOf(board::ConvertA0(link)); }, Readout::number},
-        {"read-temp", [](board::Link& link) { return OutcomeOf(board::ReadTemp(link)); }, Readout::number},
-        {"write-default-ee", [](board::Link& link) { return OutcomeOf(board::WriteDefaultEeData(link)); }, Readout::none},
+        {"board-id", [](board::Link& link) { return OutcomeOf(board::GetBoardId(link)); }, nullptr},
+        {"e0-high", [](board::Link& link) { return OutcomeOf(board::MakeE0High(link)); }, nullptr},
+        {"e0-low", [](board::Link& link) { return OutcomeOf(board::MakeE0Low(link)); }, nullptr},
+        {"read-a0", [](board::Link& link) { return OutcomeOf(board::ReadA0(link)); }, &board::kCountReadout},
+        {"setup-ad", [](board::Link& link) { return OutcomeOf(board::SetupAd(link)); }, nullptr},
+        {"setup-digital", [](board::Link& link) { return OutcomeOf(board::SetupDigital(link)); }, nullptr},
+        {"read-ad5", [](board::Link& link) { return OutcomeOf(board::ReadAdCh5(link)); }, &board::kVoltsReadout},
+        {"convert-a0", [](board::Link& link) { return OutcomeOf(board::ConvertA0(link)); }, &board::kCountReadout},
+        {"read-temp", [](board::Link& link) { return OutcomeOf(board::ReadTemp(link)); }, &board::kFahrenheitReadout},
+        {"write-default-ee", [](board::Link& link) { return OutcomeOf(board::WriteDefaultEeData(link)); }, nullptr},
     };
     return operations;
 }

@@ -26,14 +26,11 @@ Outcome OutcomeOf(const std::optional<std::string>& text);
 Outcome OutcomeOf(const std::optional<int>& number);
 Outcome OutcomeOf(const std::optional<board::Reading>& reading);
 
-// What an operation's record can be judged by: nothing but its success, its
-// text (an ID), or its text and number (a reading).
-enum class Readout { none, text, number };
-
 struct Operation {
     std::string_view name;  // e.g. "read-temp"
     Outcome (*run)(board::Link& link);
-    Readout readout = Readout::none;
+    // How its number is shown; null for an operation without one.
+    const board::ReadoutFormat* readout;
 };
 
 const std::vector<Operation>& Operations();

@@ -1,17 +1,29 @@
 #include "trend/trend_options.h"
 
+#include "records/operation_table.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 
 namespace trend {
 
+namespace {
+
+// Its unit and digits as the operation's read-out shows them.
+ChartedOperation Charted(std::string_view name, std::string_view title) {
+    const board::ReadoutFormat& readout = *records::FindOperation(name)->readout;
+    return {name, title, readout.unit, readout.decimals};
+}
+
+}  // namespace
+
 const std::vector<ChartedOperation>& ChartedOperations() {
     static const std::vector<ChartedOperation> operations{
-        {"read-temp", "Read Temp", "\u00B0F", 1},
-        {"read-ad5", "Read A/D Ch5", "V", 2},
-        {"read-a0", "Read A0", "", 0},
-        {"convert-a0", "Convert A0", "", 0},
+        Charted("read-temp", "Read Temp"),
+        Charted("read-ad5", "Read A/D Ch5"),
+        Charted("read-a0", "Read A0"),
+        Charted("convert-a0", "Convert A0"),
     };
     return operations;
 }

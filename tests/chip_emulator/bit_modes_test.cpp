@@ -68,6 +68,7 @@ TEST_F(BitModes, AsynchronousBitBangSamplesAtTheClockItsDivisorSets) {
         {"divisor 2.5 (fraction code 1)", "", 2 | 1 << 14, 1, 10us, 48},
         {"divisor 3.625 (fraction code 5, its high bit in the index)", "", 3 | 1 << 14, 1 | 1 << 8, 10us, 33},
         {"FT2232H: divisor 60 of 60 MHz", "chip=ft2232h", 60, 1, 50us, 50},
+        {"FT232R: divisor 3.625, its fraction's high bit the whole index", "chip=ft232r", 3 | 1 << 14, 1, 10us, 33},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

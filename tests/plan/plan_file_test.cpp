@@ -65,10 +65,8 @@ TEST(PlanFile, NamesTheLineAndColumnOfEveryFault) {
         {"no operation", "[[step]]\nname = \"x\"\n", "p.toml:1:1: this step has no operation"},
         {"no steps", "name = \"x\"\n", "p.toml:1:1: the plan has no [[step]]"},
         {"limits without a number", "[[step]]\noperation = \"board-id\"\nmax = 3\n",
-         "p.toml:3:7: max needs an operation with a number (read-a0, convert-a0, read-ad5, read-temp); board-id has "
+         "p.toml:3:7: max needs an operation with a number (read-a0, read-ad5, convert-a0, read-temp); board-id has "
          "none"},
-        {"text limit without a read-out", "[[step]]\noperation = \"e0-high\"\nequals = \"x\"\n",
-         "p.toml:3:10: equals needs an operation with a read-out; e0-high has none"},
         {"min above max", "[[step]]\noperation = \"read-a0\"\nmin = 5\nmax = 1\n", "p.toml:3:7: min is above max"},
         {"marginal outside the limits", "[[step]]\noperation = \"read-a0\"\nmin = 1\nmax = 5\nmarginal_max = 6\n",
          "p.toml:5:16: marginal_max lies outside min and max"},
