@@ -58,6 +58,8 @@ driver::EeRecord DefaultEeRecordFor(const eeprom::Image* current) {
     return record;
 }
 
+constinit common::Hook<bool> skipEeBackupHook;
+
 namespace {
 
 // Whether to write on `link` although no backup could be made, for `reason`.
@@ -68,11 +70,8 @@ bool WriteWithoutBackup(const Link& link, const std::string& reason) {
     return false;
 }
 
-}  // namespace
-
-constinit common::Hook<bool> skipEeBackupHook;
-
-bool WriteDefaultEeData(Link& link, const std::optional<std::string>& serialNumber) {
+// A write-default-ee whose record has `serialNumber`, when given.
+bool WriteRecord(Link& link, const std::optional<std::string>& serialNumber) {
     const common::Result<eeprom::Image> current = eeprom::ReadChipImage(link.deviceHandle);
     // With no device open the write fails with its own message; there is
     // nothing to back up and nothing to ask.
@@ -87,6 +86,14 @@ bool WriteDefaultEeData(Link& link, const std::optional<std::string>& serialNumb
     if (FT_EE_Program(link.deviceHandle, &data) == FT_OK) return true;
     link.Show("Error: Could not write the EEPROM");
     return false;
+}
+
+}  // namespace
+
+bool WriteDefaultEeData(Link& link) { return WriteRecord(link, std::nullopt); }
+
+bool WriteDefaultEeDataWithSerial(Link& link, const std::string& serialNumber) {
+    return WriteRecord(link, serialNumber);
 }
 
 }  // namespace board

@@ -8,7 +8,6 @@
 #include "driver/ft_driver.h"
 #include "eeprom/image_layout.h"
 
-#include <optional>
 #include <string>
 
 namespace board {
@@ -26,9 +25,10 @@ driver::EeRecord DefaultEeRecordFor(const eeprom::Image* current);
 // kept, as the record's own is empty. When no backup can be made (or the
 // image cannot be read) the operator is asked whether to write anyway; with
 // nobody to ask nothing is written and the reason is shown. Returns whether
-// the chip took the record. Given a serial number, the record carries that
-// one instead (a new board's first).
-bool WriteDefaultEeData(Link& link, const std::optional<std::string>& serialNumber = std::nullopt);
+// the chip took the record.
+bool WriteDefaultEeData(Link& link);
+// The same with `serialNumber` in the record instead (a new board's first).
+bool WriteDefaultEeDataWithSerial(Link& link, const std::string& serialNumber);
 
 // Set (true), WriteDefaultEeData takes no backup first: quillane-cli's
 // write-default-ee --no-backup, for the whole run.

@@ -38,7 +38,7 @@ bool ReadsBackWith(const board::Link& link, const std::string& serialNumber) {
 records::Outcome AssignSerial(board::Link& link, const std::string& format, const SerialCounter& counter,
                               std::string& serialNumber) {
     const common::Result<std::string> assigned = counter.Assign(format, [&link](const std::string& serial) {
-        if (!board::WriteDefaultEeData(link, serial)) return false;
+        if (!board::WriteDefaultEeDataWithSerial(link, serial)) return false;
         if (ReadsBackWith(link, serial)) return true;
         link.Show("the EEPROM does not read back with serial number " + serial);
         return false;
