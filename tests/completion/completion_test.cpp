@@ -75,8 +75,10 @@ TEST(Completion, OffersValuesAndNarrowsByPrefix) {
         {"a port path past its colons", kQuillane, "quillane --simulate --device=usb:1-1:B",
          {"quillane --simulate --device=usb:1-1:B"}},
         {"no devices, no selectors", kQuillane, "quillane --simulate=absent --device=", {}},
-        {"every operation and eeprom", kQuillaneCli, "quillane-cli ",
-         Lines("quillane-cli ", Joined(kOperations, {"eeprom"}))},
+        {"every operation, eeprom and test", kQuillaneCli, "quillane-cli ",
+         Lines("quillane-cli ", Joined(kOperations, {"eeprom", "test"}))},
+        {"a station's options", kQuillaneCli, "quillane-cli test plan.toml --s",
+         Lines("quillane-cli test plan.toml ", {"--serial-counter", "--simulate", "--simulate=", "--station"})},
         {"eeprom's commands", kQuillaneCli, "quillane-cli --simulate eeprom ",
          Lines("quillane-cli --simulate eeprom ", kEepromCommands)},
         {"a write's own options", kQuillaneCli, "quillane-cli eeprom write-default --",
@@ -134,6 +136,7 @@ TEST(Completion, OffersEveryLongOptionHelpDescribes) {
          {kQuillaneCli.executable, "eeprom", "write-default", "--help"}},
         {"quillane-cli eeprom restore", kQuillaneCli, "eeprom restore ",
          {kQuillaneCli.executable, "eeprom", "restore", "--help"}},
+        {"quillane-cli test", kQuillaneCli, "test plan.toml ", {kQuillaneCli.executable, "test", "--help"}},
     };
     for (const Command& row : commands) {
         SCOPED_TRACE(row.name);
@@ -159,7 +162,7 @@ struct Words {
 // Every operation and eeprom command offered is one its help names.
 TEST(Completion, OffersOnlyWordsHelpNames) {
     const Words rows[] = {
-        {"operations", {kQuillaneCli.executable, "--help"}, Joined(kOperations, {"eeprom"})},
+        {"operations", {kQuillaneCli.executable, "--help"}, Joined(kOperations, {"eeprom", "test"})},
         {"eeprom commands", {kQuillaneCli.executable, "eeprom", "--help"}, kEepromCommands},
     };
     for (const Words& row : rows) {

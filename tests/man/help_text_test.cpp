@@ -29,6 +29,7 @@ const Help kHelps[] = {
     {"quillane-cli eeprom diff", {kCli, "eeprom", "diff", "--help"}},
     {"quillane-cli eeprom write-default", {kCli, "eeprom", "write-default", "--help"}},
     {"quillane-cli eeprom restore", {kCli, "eeprom", "restore", "--help"}},
+    {"quillane-cli test", {kCli, "test", "--help"}},
 };
 
 TEST(HelpText, StartsWithUsageAndFitsIn80Columns) {
