@@ -11,19 +11,43 @@ namespace {
 
 constexpr const char* kReplyFailed = "Torvane module not responding to commands.";
 
+// An operation's one exchange, from its first driver call to its last
+// message.
+class ExchangeScope {
+public:
+    explicit ExchangeScope(Link& link) : link_(link) { link_.BeginExchange(); }
+    ~ExchangeScope() { link_.EndExchange(); }
+    ExchangeScope(const ExchangeScope&) = delete;
+    ExchangeScope& operator=(const ExchangeScope&) = delete;
+
+private:
+    Link& link_;
+};
+
 // Sends the payload; on no acknowledgement shows `failure` and returns false.
-bool Command(Link& link, std::initializer_list<std::uint8_t> payload, const char* failure) {
+bool Acknowledged(Link& link, std::initializer_list<std::uint8_t> payload, const char* failure) {
     if (SendCommand(link, payload.begin(), payload.size()) == 1) return true;
-    link.Show(failure);
+    link.ShowInExchange(failure);
     return false;
 }
 
+bool Command(Link& link, std::initializer_list<std::uint8_t> payload, const char* failure) {
+    const ExchangeScope exchange(link);
+    return Acknowledged(link, payload, failure);
+}
+
+enum class PurgeFirst { No, Yes };
+
 // Sends the payload and reads a reply of exactly N bytes into `reply`.
 template <std::size_t N>
-bool Query(Link& link, std::initializer_list<std::uint8_t> payload, const char* failure, std::uint8_t (&reply)[N]) {
-    if (!Command(link, payload, failure)) return false;
+bool Query(Link& link, std::initializer_list<std::uint8_t> payload, const char* failure, std::uint8_t (&reply)[N],
+           PurgeFirst purge = PurgeFirst::No) {
+    const ExchangeScope exchange(link);
+    link.CurrentExchange().replyExpected = N;
+    if (purge == PurgeFirst::Yes) PurgeInput(link);
+    if (!Acknowledged(link, payload, failure)) return false;
     if (ReadReply(link, reply, N) == FT_OK) return true;
-    link.Show(kReplyFailed);
+    link.ShowInExchange(kReplyFailed);
     return false;
 }
 
@@ -33,10 +57,12 @@ bool MakeE0High(Link& link) { return Command(link, {0xA6, 0x48, 0x01}, "Torvane 
 
 bool MakeE0Low(Link& link) { return Command(link, {0xA6, 0x48, 0x00}, "Torvane module not responding to commands.(126)"); }
 
+// Alone of the operations, it purges the input before its exchange does.
 std::optional<int> ReadA0(Link& link) {
-    FT_Purge(link.deviceHandle, FT_PURGE_RX);
     std::uint8_t reply[1] = {};
-    if (!Query(link, {0xA5, 0x28}, "Torvane module not responding to commands.(127)", reply)) return std::nullopt;
+    if (!Query(link, {0xA5, 0x28}, "Torvane module not responding to commands.(127)", reply, PurgeFirst::Yes)) {
+        return std::nullopt;
+    }
     return reply[0];
 }
 

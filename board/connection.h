@@ -1,6 +1,7 @@
 #pragma once
 // Opening a board's link, and the exchange every command shares: send a
-// frame, wait for the one-byte acknowledgement.
+// frame, wait for the one-byte acknowledgement. What each step did goes
+// into the link's current exchange.
 
 #include "board/link.h"
 #include "driver/ft_driver.h"
@@ -17,6 +18,11 @@ inline constexpr std::uint8_t ACK_BYTE = 0x55;
 // list, and sets 200 ms time-outs; a failed open is shown to the operator
 // once and every later command on the link then fails.
 void OpenConnection(Link& link);
+
+// Throws away the input waiting (FT_Purge). In a traced exchange what
+// waits is read first, so that the trace shows the stale bytes the purge
+// would have thrown away unseen; the board sees no difference.
+void PurgeInput(Link& link);
 
 // Returns 1 when the board acknowledged the frame with ACK_BYTE, 0 otherwise.
 // Shows "Timeout occurred" when no acknowledgement came at all.

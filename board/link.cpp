@@ -1,6 +1,10 @@
 #include "board/link.h"
 
+#include "board/exchange_entry.h"
+#include "driver/trace_sink.h"
 #include "driver/traced_backend.h"
+
+#include <chrono>
 
 namespace board {
 
@@ -11,6 +15,24 @@ std::string Link::Name() const { return device_ ? driver::DeviceName(*device_) :
 void Link::Label(std::string_view operation) {
     operation_ = std::string(operation);
     driver::LabelTrace(deviceHandle, operation_);
+}
+
+void Link::BeginExchange() {
+    exchange_ = Exchange{};
+    traced_ = driver::traceSinkHook.Get() != nullptr;
+    if (traced_) exchange_.time = std::chrono::system_clock::now();
+}
+
+void Link::EndExchange() {
+    if (!traced_) return;
+    traced_ = false;
+    const std::shared_ptr<driver::TraceSink>& sink = driver::traceSinkHook.Get();
+    if (sink) TraceExchange(*sink, Name(), operation_, exchange_);
+}
+
+void Link::ShowInExchange(std::string_view text) {
+    exchange_.messages.emplace_back(text);
+    Show(text);
 }
 
 void Link::Show(std::string_view text) const {

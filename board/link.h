@@ -1,11 +1,12 @@
 #pragma once
 // An open board, as a value: the driver handle, the device it was opened
-// on, the bytes of its last reply, the operation it runs now, and where its
-// operator messages go. Whoever opens a board owns its link (the panel one
+// on, its last exchange (the bytes of its last reply among them), the
+// operation it runs now, and where its operator messages go. Whoever opens a board owns its link (the panel one
 // for its lifetime, quillane-cli one per board) and hands it to every
 // operation, so several boards can be open at once, each worked by its own
 // thread.
 
+#include "board/exchange.h"
 #include "board/operator_message.h"
 #include "driver/device_selector.h"
 #include "driver/driver_backend.h"
@@ -47,9 +48,20 @@ public:
     std::string Name() const;
 
     // The bytes the last ReadReply got, however few; empty after Forget.
-    const std::vector<std::uint8_t>& LastReply() const { return reply_; }
-    void KeepReply(const std::uint8_t* bytes, std::size_t count) { reply_.assign(bytes, bytes + count); }
-    void ForgetReply() { reply_.clear(); }
+    const std::vector<std::uint8_t>& LastReply() const { return exchange_.reply; }
+    void KeepReply(const std::uint8_t* bytes, std::size_t count) { exchange_.reply.assign(bytes, bytes + count); }
+    void ForgetReply() { exchange_.reply.clear(); }
+
+    // One board operation's exchange, from its begin to its end: what it
+    // did is written down as it goes, and traced as one entry at its end
+    // when a trace is installed.
+    void BeginExchange();
+    void EndExchange();
+    Exchange& CurrentExchange() { return exchange_; }
+    const Exchange& LastExchange() const { return exchange_; }
+    // Whether the exchange under way is traced: it then gathers what only
+    // the trace shows (the stale input thrown away).
+    bool Traced() const { return traced_; }
 
     // The operation the next driver calls belong to ("read-temp"), as its
     // trace lines and its error lines name it; "open" until the first.
@@ -60,6 +72,8 @@ public:
     void SendMessagesTo(MessageSink sink) { messages_ = std::move(sink); }
     const MessageSink& Messages() const { return messages_; }
     void Show(std::string_view text) const;
+    // Shows `text` as the exchange's message, which its entry holds.
+    void ShowInExchange(std::string_view text);
 
 private:
     friend void OpenConnection(Link& link);
@@ -67,7 +81,8 @@ private:
 
     driver::DeviceSelector selector_;
     std::optional<driver::DeviceInfo> device_;
-    std::vector<std::uint8_t> reply_;
+    Exchange exchange_;
+    bool traced_ = false;
     std::string operation_ = "open";
     MessageSink messages_;
 };

@@ -14,7 +14,7 @@ std::optional<PreparedDevice> PrepareDevice(const front_end::DeviceOptions& opti
         PrintError(choice.error() + " (see --help)");
         return std::nullopt;
     }
-    common::Result<driver::BackendGuard> installed = front_end::InstallChosenBackend(*choice);
+    common::Result<front_end::InstalledBackend> installed = front_end::InstallChosenBackend(*choice);
     if (!installed) {
         PrintError(installed.error());
         return std::nullopt;

@@ -18,7 +18,7 @@ namespace cli {
 // (exit status kUsageError) then printed.
 struct PreparedDevice {
     front_end::DeviceChoice choice;
-    driver::BackendGuard backend;
+    front_end::InstalledBackend backend;
 };
 std::optional<PreparedDevice> PrepareDevice(const front_end::DeviceOptions& options);
 

@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
     CLI::App app{
         "Usage: quillane-cli [--device=SEL] [--simulate[=SPEC]] [--format=text|json|csv]\n"
         "                    [--repeat=N] [--interval=SECONDS] [--log=FILE]\n"
-        "                    [--trace=FILE] OPERATION...\n"
+        "                    [--trace=FILE [--trace-format=text|jsonl]] OPERATION...\n"
         "       quillane-cli --list-devices [--device=SEL] [--simulate[=SPEC]]\n"
         "                    [--format=text|json|csv]\n"
         "       quillane-cli eeprom show [FILE] | save FILE [--force] | diff [FILE]\n"

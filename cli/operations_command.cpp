@@ -5,7 +5,7 @@
 #include "cli/error_line.h"
 #include "cli/exit_status.h"
 #include "driver/clock.h"
-#include "driver/traced_backend.h"
+#include "driver/trace_sink.h"
 #include "eeprom/notice.h"
 #include "ftdi/error_report.h"
 #include "records/operation_table.h"
@@ -90,7 +90,7 @@ bool Kept(std::optional<records::RecordLog>& log, const records::Record& record)
         PrintError(written.error());
         return false;
     }
-    const common::Status traced = driver::FlushTrace();
+    const common::Status traced = driver::TraceWritten();
     if (!traced) PrintError(traced.error());
     return traced.ok();
 }

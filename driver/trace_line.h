@@ -1,53 +1,68 @@
 #pragma once
-// One trace line built in place, with no allocation and no printf: a trace
-// must cost little beside the exchange it watches. Text past the buffer's
-// end is dropped.
+// One trace entry built up in one string, with no printf: a trace must cost
+// little beside the exchange it watches. Nothing is cut: a JSON Lines entry
+// cut short would not parse.
 
 #include "driver/hex_text.h"
 
 #include <charconv>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace driver {
 
 class TraceLine {
 public:
+    TraceLine() { text_.reserve(256); }
+
     TraceLine& Text(std::string_view text) {
-        const std::size_t n = text.size() < Room() ? text.size() : Room();
-        for (std::size_t i = 0; i < n; ++i) buffer_[size_ + i] = text[i];
-        size_ += n;
+        text_.append(text);
         return *this;
     }
 
     TraceLine& Number(long long number, int base = 10) {
-        const std::to_chars_result end = std::to_chars(buffer_ + size_, buffer_ + kCapacity, number, base);
-        if (end.ec == std::errc{}) size_ = static_cast<std::size_t>(end.ptr - buffer_);
+        char digits[24];
+        const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, number, base);
+        text_.append(digits, end.ptr);
         return *this;
     }
 
-    TraceLine& Pointer(const void* pointer) {
-        return Text("0x").Number(static_cast<long long>(reinterpret_cast<std::uintptr_t>(pointer)), 16);
+    // "02AD2887": the digits only, nothing for no bytes.
+    TraceLine& Hex(const void* bytes, std::size_t count) {
+        const std::size_t at = text_.size();
+        text_.resize(at + 2 * count);
+        PutHexDigits(bytes, count, text_.data() + at);
+        return *this;
     }
 
     // " 02AD2887"; nothing for no bytes.
     TraceLine& Bytes(const void* bytes, std::size_t count) {
         if (count > 0) Text(" ");
-        const std::size_t fits = count < Room() / 2 ? count : Room() / 2;
-        PutHexDigits(bytes, fits, buffer_ + size_);
-        size_ += 2 * fits;
+        return Hex(bytes, count);
+    }
+
+    // "02AD2887" with its quotes, a JSON string.
+    TraceLine& QuotedHex(const void* bytes, std::size_t count) { return Text("\"").Hex(bytes, count).Text("\""); }
+
+    // Spaces up to `column` characters from the start (at least one).
+    TraceLine& PadTo(std::size_t column) {
+        text_.append(text_.size() < column ? column - text_.size() : 1, ' ');
         return *this;
     }
 
-    std::string_view View() const { return {buffer_, size_}; }
+    // `text` as a JSON string, quotes included.
+    TraceLine& Quoted(std::string_view text);
+
+    // "2026-12-18T16:48:03.123456Z"
+    TraceLine& UtcTime(std::chrono::system_clock::time_point time);
+
+    std::string_view View() const { return text_; }
 
 private:
-    static constexpr std::size_t kCapacity = 1024;
-    std::size_t Room() const { return kCapacity - size_; }
-
-    char buffer_[kCapacity];
-    std::size_t size_ = 0;
+    std::string text_;
 };
 
 }  // namespace driver

@@ -25,6 +25,12 @@ std::string BoardSettingKeyList() {
     return list;
 }
 
+driver::TraceFormat TraceFormatNamed(const std::string& text) {
+    if (text == "text") return driver::TraceFormat::Text;
+    if (text == "jsonl") return driver::TraceFormat::Jsonl;
+    throw CLI::ValidationError("--trace-format wants text or jsonl");
+}
+
 }  // namespace
 
 constexpr const char* kDeviceHelp =
@@ -40,8 +46,16 @@ void AddDeviceOptions(CLI::App& command, DeviceOptions& options) {
                       "), an item ending in @N, @N-M, %N or ~P holding for those exchanges only; "
                       "=board=PEER: your firmware instead, at unix:PATH, tcp:HOST:PORT or exec:COMMAND (no shell)")
         ->option_text("[=SPEC]");
-    command.add_option("--trace", options.trace, "every driver call, one line each, to FILE (- : standard error)")
+    command
+        .add_option("--trace", options.trace,
+                    "each board exchange (stale bytes, frame, ack, reply, outcome, message) and each other "
+                    "driver call, one entry each, to FILE (- : standard error)")
         ->option_text("FILE");
+    command
+        .add_option_function<std::string>(
+            "--trace-format", [&options](const std::string& text) { options.traceFormat = TraceFormatNamed(text); },
+            "the trace's entries as aligned text lines (default) or JSON Lines")
+        ->option_text("text|jsonl");
 }
 
 void AddDevicesOption(CLI::App& command, std::vector<std::string>& devices) {
@@ -69,14 +83,16 @@ common::Result<DeviceChoice> CheckDeviceOptions(const DeviceOptions& options) {
         choice.simulatedBoard = *board;
     }
     choice.trace = options.trace;
+    choice.traceFormat = options.traceFormat;
     return choice;
 }
 
-common::Result<driver::BackendGuard> InstallChosenBackend(const DeviceChoice& choice) {
-    if (choice.trace.empty()) return driver::backendHook.Install(Backend(choice));
-    common::Result<std::unique_ptr<driver::DriverBackend>> traced = driver::TraceTo(choice.trace, Backend(choice));
-    if (!traced) return common::Failure(traced.error());
-    return driver::backendHook.Install(std::move(*traced));
+common::Result<InstalledBackend> InstallChosenBackend(const DeviceChoice& choice) {
+    if (choice.trace.empty()) return InstalledBackend{std::nullopt, driver::backendHook.Install(Backend(choice))};
+    common::Result<std::shared_ptr<driver::TraceSink>> sink = driver::TraceTo(choice.trace, choice.traceFormat);
+    if (!sink) return common::Failure(sink.error());
+    auto traced = std::make_unique<driver::TracedBackend>(Backend(choice), *sink);
+    return InstalledBackend{driver::traceSinkHook.Install(*sink), driver::backendHook.Install(std::move(traced))};
 }
 
 }  // namespace front_end

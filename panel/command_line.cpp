@@ -15,7 +15,8 @@ namespace panel {
 namespace {
 
 constexpr const char* kSynopsis =
-    "Usage: quillane [--device=SEL] [--simulate[=SPEC]] [--log=FILE] [--trace=FILE]\n"
+    "Usage: quillane [--device=SEL] [--simulate[=SPEC]] [--log=FILE]\n"
+    "                [--trace=FILE [--trace-format=text|jsonl]]\n"
     "                [--trend[=OPERATIONS] [--interval=SECONDS]] [Qt options]\n"
     "       quillane --list-devices [--device=SEL] [--simulate[=SPEC]]\n"
     "       quillane --help | --version\n"

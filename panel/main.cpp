@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
         if (!opened) return ReportUsageError(opened.error());
         log.emplace(std::move(*opened));
     }
-    common::Result<driver::BackendGuard> installed = front_end::InstallChosenBackend(commandLine.device);
+    common::Result<front_end::InstalledBackend> installed = front_end::InstallChosenBackend(commandLine.device);
     if (!installed) return ReportUsageError(installed.error());
     if (commandLine.action == panel::Action::RunPanel && !panel::DisplayAvailable(commandLine)) {
         std::fputs("quillane: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); quillane-cli runs the "

@@ -1,6 +1,6 @@
 #include "records/press_log.h"
 
-#include "driver/traced_backend.h"
+#include "driver/trace_sink.h"
 #include "records/recorded_run.h"
 
 #include <cstdio>
@@ -41,7 +41,7 @@ void RunLogged(std::string_view operation, board::Link& link, const std::functio
     const bool outer = std::exchange(running, true);
     Run(operation, link, run);
     running = outer;
-    const common::Status traced = driver::FlushTrace();
+    const common::Status traced = driver::TraceWritten();
     if (!traced) std::fprintf(stderr, "quillane: %s\n", traced.error().c_str());
 }
 

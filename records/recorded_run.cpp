@@ -3,7 +3,6 @@
 #include "board/link.h"
 #include "driver/clock.h"
 #include "driver/hex_text.h"
-#include "driver/traced_backend.h"
 
 #include <cstdio>
 #include <ctime>

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -73,23 +74,49 @@ TEST(QuillaneCliRecords, AKilledRunKeepsTheRowsItWrote) {
     EXPECT_EQ(text.substr(text.size() - 2), "\r\n") << "no row cut short";
 }
 
-TEST(QuillaneCliRecords, TraceHoldsEachOperationsFrameBytes) {
+// Each exchange one line, with its frame apart and its reply; the open's
+// calls one line each under the device's name.
+TEST(QuillaneCliRecords, TraceHoldsEachExchangeAsOneLine) {
     const TemporaryFile trace("quillane-cli-trace");
     const ProcessResult run = RunProcess(QUILLANE_CLI, {"--simulate", "--trace=" + trace.Path(), "read-temp", "e0-high"});
     EXPECT_EQ(run.status, 0) << run.err;
     const std::string text = trace.Text();
-    for (const char* line : {" open FT_Open(1, handle ", " read-temp FT_Write(", ", 4 02AD2887, written 4) -> 0\n",
-                             " read-temp FT_Read(", ", wanted 9, read 9 9101FFFFFFFFFFFFFF) -> 0\n",
-                             " e0-high FT_Write(", ", 5 03A64801EC, written 5) -> 0\n"}) {
-        EXPECT_NE(text.find(line), std::string::npos) << line << "\nin:\n" << text;
-    }
+    EXPECT_EQ(Count(text, "\n"), 4u) << text;
+    const std::regex lines[] = {
+        std::regex(R"(Z +SIM0001:B +open +FT_Open\(1\) -> 0\n)"),
+        std::regex(R"(Z +SIM0001:B +open +FT_SetTimeouts\(200, 200\) -> 0\n)"),
+        std::regex(R"(Z +SIM0001:B +read-temp +ok +frame 02 AD28 87 +ack 55/55 +2\d\.\d{3} ms +reply 9/9 9101FFFFFFFFFFFFFF +purged -\n)"),
+        std::regex(R"(Z +SIM0001:B +e0-high +ok +frame 03 A64801 EC +ack 55/55 +2\d\.\d{3} ms +reply 0/0 - +purged -\n)"),
+    };
+    for (const std::regex& line : lines) EXPECT_TRUE(std::regex_search(text, line)) << text;
 }
 
 TEST(QuillaneCliRecords, TraceToStandardErrorLeavesTheRecordsAlone) {
     const ProcessResult run = RunProcess(QUILLANE_CLI, {"--simulate", "--trace=-", "--format=csv", "board-id"});
     EXPECT_EQ(run.status, 0);
-    EXPECT_NE(run.err.find(" board-id FT_Read("), std::string::npos) << run.err;
-    EXPECT_EQ(run.out.find("FT_"), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find(" reply 6/6 5432432D3031 "), std::string::npos) << run.err;
+    EXPECT_EQ(run.out.find(" frame "), std::string::npos) << run.out;
+}
+
+// A failed exchange in JSON Lines: what came, what did not, and what the
+// operator was told.
+TEST(QuillaneCliRecords, JsonLinesTraceOfAFailedExchange) {
+    const ProcessResult run =
+        RunProcess(QUILLANE_CLI, {"--simulate=ack=none", "--trace=-", "--trace-format=jsonl", "read-temp"});
+    EXPECT_EQ(run.status, 1);
+    const std::string entry = run.err.substr(run.err.find(R"({"time":)", run.err.find(R"("kind":"exchange")") - 120));
+    EXPECT_NE(entry.find(R"("device":"SIM0001:B","operation":"read-temp","kind":"exchange","outcome":"no-ack","status":0,)"
+                         R"("frame":"02AD2887","length":2,"payload":"AD28","check":"87","ack_expected":"55","ack":null,)"
+                         R"("ack_us":null,"reply_expected":9,"reply":"","purged":"",)"
+                         R"j("messages":["Timeout occurred","Torvane module not responding to commands.(1284)"]})j"),
+              std::string::npos)
+        << run.err;
+}
+
+TEST(QuillaneCliRecords, ATraceFormatOtherThanTextOrJsonlIsAUsageError) {
+    const ProcessResult run = RunProcess(QUILLANE_CLI, {"--simulate", "--trace=-", "--trace-format=json", "read-temp"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("--trace-format wants text or jsonl"), std::string::npos) << run.err;
 }
 
 namespace {
@@ -107,10 +134,12 @@ const char* const kLimitedTo1024Bytes = "trap '' XFSZ; ulimit -f 1; exec \"$0\" 
 
 }  // namespace
 
-// Two runs, and two processes at once, into one trace: every line kept.
-TEST(QuillaneCliRecords, TracesAppendAndKeepEveryProcesssLines) {
+// Two runs, and two processes at once, into one trace: every entry kept,
+// each a whole line.
+TEST(QuillaneCliRecords, TracesAppendAndKeepEveryProcesssEntries) {
     const TemporaryFile trace("quillane-cli-shared-trace");
-    const std::vector<std::string> arguments{"--simulate", "--trace=" + trace.Path(), "--repeat=20", "e0-high"};
+    const std::vector<std::string> arguments{"--simulate", "--trace=" + trace.Path(), "--trace-format=jsonl",
+                                             "--repeat=20", "e0-high"};
     EXPECT_EQ(RunProcess(QUILLANE_CLI, arguments).status, 0);
     {
         ChildProcess first(QUILLANE_CLI, arguments);
@@ -119,9 +148,15 @@ TEST(QuillaneCliRecords, TracesAppendAndKeepEveryProcesssLines) {
         EXPECT_EQ(second.Wait().status, 0);
     }
     const std::string text = trace.Text();
-    EXPECT_EQ(Count(text, " e0-high FT_Write("), 60u);
-    EXPECT_EQ(Count(text, " open FT_Open("), 3u);
-    EXPECT_EQ(Count(text, "\n"), Count(text, ") -> ")) << "no line cut or run into another";
+    EXPECT_EQ(Count(text, R"("operation":"e0-high","kind":"exchange","outcome":"ok",)"), 60u);
+    EXPECT_EQ(Count(text, R"("call":"FT_Open",)"), 3u);
+    std::istringstream lines(text);
+    std::size_t count = 0;
+    for (std::string line; std::getline(lines, line); ++count) {
+        EXPECT_EQ(line.rfind(R"({"time":")", 0), 0u) << "no entry cut or run into another: " << line;
+        EXPECT_EQ(line.back(), '}') << line;
+    }
+    EXPECT_EQ(count, 66u);
 }
 
 // A row or trace write that fails (here: the file size limit) ends the run

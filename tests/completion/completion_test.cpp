@@ -90,6 +90,8 @@ TEST(Completion, OffersValuesAndNarrowsByPrefix) {
         {"operations after options", kQuillaneCli, "quillane-cli --simulate --repeat=2 read-t",
          {"quillane-cli --simulate --repeat=2 read-temp"}},
         {"the formats", kQuillaneCli, "quillane-cli --format=", Lines("quillane-cli --format=", {"text", "json", "csv"})},
+        {"the trace's formats", kQuillane, "quillane --trace-format=", Lines("quillane --trace-format=", {"text", "jsonl"})},
+        {"the trace's formats by prefix", kQuillaneCli, "quillane-cli --trace-format=j", {"quillane-cli --trace-format=jsonl"}},
         {"a selector as the next word", kQuillaneCli, "quillane-cli --simulate --device usb",
          {"quillane-cli --simulate --device usb:1-1:A", "quillane-cli --simulate --device usb:1-1:B"}},
         {"no operations for the panel", kQuillane, "quillane read", {}},

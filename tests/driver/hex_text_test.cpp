@@ -24,11 +24,17 @@ TEST(HexText, BytesAndNumbersAsEveryPlaceShowsThem) {
     for (const auto& row : rows) EXPECT_EQ(row.got, row.expected) << row.name;
 }
 
-TEST(HexText, ATraceLineDropsTheBytesPastItsEnd) {
+// A JSON Lines entry cut short would not parse: a trace line keeps all.
+TEST(HexText, ATraceLineKeepsEveryByte) {
     const std::vector<std::uint8_t> many(2000, 0xA5);
     driver::TraceLine line;
     line.Text("x").Bytes(many.data(), many.size());
-    EXPECT_EQ(line.View().size(), 1024u);
-    EXPECT_EQ(line.View().substr(0, 6), "x A5A5");
-    EXPECT_EQ(line.View().back(), '5') << "whole bytes only";
+    EXPECT_EQ(line.View().size(), 2 + 2 * many.size());
+    EXPECT_EQ(line.View().substr(line.View().size() - 4), "A5A5");
+}
+
+TEST(HexText, ATraceLineQuotesTextAsJson) {
+    driver::TraceLine line;
+    line.Quoted("a \"b\" \\ \n\x01");
+    EXPECT_EQ(line.View(), R"("a \"b\" \\ \u000A\u0001")");
 }

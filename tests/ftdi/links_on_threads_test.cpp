@@ -1,18 +1,18 @@
 // Two boards open in one process, each worked by its own thread at once, as
 // a test plan over several boards runs them: libftdi over two emulated
-// chips, traced. Every record, and every trace line, belongs to its own link.
+// chips, traced. Every record, and every trace entry, belongs to its own
+// link, and each entry is whole.
 
 #include "board/connection.h"
-#include "driver/trace_line.h"
-#include "driver/traced_backend.h"
 #include "ftdi/real_backend.h"
 #include "records/operation_table.h"
 #include "records/recorded_run.h"
 #include "support/emulator_controls.h"
+#include "support/trace_capture.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,31 +33,14 @@ const Lane kLanes[] = {
     {"BOARD02:B", "board-id", "T2C-01", "5432432D3031"},
 };
 
-std::string HandleText(FT_HANDLE handle) {
-    driver::TraceLine line;
-    line.Pointer(handle);
-    return std::string(line.View());
-}
-
-std::vector<std::string> LinesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
 }  // namespace
 
 TEST(LinksOnThreads, TwoBoardsRunAtOnceEachWithItsOwnRecordsAndTrace) {
     Emulator emulator;
     ASSERT_TRUE(emulator.Loaded()) << "the chip emulator is not preloaded: run these tests through ctest";
     ASSERT_TRUE(emulator.PlugChips("ft2232d:BOARD01,ft2232d:BOARD02"));
-    std::string trace;
-    const driver::BackendGuard backend = driver::backendHook.Install(
-        std::make_unique<driver::TracedBackend>(ftdi::MakeRealBackend(), [&trace](std::string_view lines) {
-            trace.append(lines);
-            return common::Success();
-        }));
+    const TraceCapture trace(driver::TraceFormat::Jsonl);
+    const driver::BackendGuard backend = driver::backendHook.Install(trace.Around(ftdi::MakeRealBackend()));
     std::vector<board::Link> links;
     for (const Lane& lane : kLanes) {
         links.emplace_back(*driver::ParseDeviceSelector(lane.selector));
@@ -74,9 +57,13 @@ TEST(LinksOnThreads, TwoBoardsRunAtOnceEachWithItsOwnRecordsAndTrace) {
         });
     }
     for (std::thread& thread : threads) thread.join();
-    ASSERT_TRUE(driver::FlushTrace());
+    ASSERT_TRUE(driver::TraceWritten());
 
-    const std::vector<std::string> lines = LinesOf(trace);
+    std::vector<nlohmann::json> entries;
+    for (const std::string& entry : trace.Entries()) {
+        ASSERT_EQ(entry.find('\n'), entry.size() - 1) << "one line each: " << entry;
+        entries.push_back(nlohmann::json::parse(entry));
+    }
     for (std::size_t i = 0; i < links.size(); ++i) {
         const Lane& lane = kLanes[i];
         SCOPED_TRACE(lane.selector);
@@ -88,19 +75,19 @@ TEST(LinksOnThreads, TwoBoardsRunAtOnceEachWithItsOwnRecordsAndTrace) {
             EXPECT_EQ(record.value, lane.value);
             EXPECT_EQ(record.reply, lane.reply);
         }
-        // Each call on this link's handle is under the open or its operation,
-        // and each of its replies is in the trace, under its operation.
-        const std::string handle = "(" + HandleText(links[i].deviceHandle) + ",";
-        const std::string label = std::string(" ") + lane.operation + " ";
+        // Each entry under this link's device is the open's or its
+        // operation's, and each of its replies is in an exchange entry.
         int replies = 0;
-        for (const std::string& line : lines) {
-            if (line.find(handle) == std::string::npos) continue;
-            EXPECT_TRUE(line.find(label) != std::string::npos || line.find(" open ") != std::string::npos) << line;
-            if (line.find(std::string(" ") + lane.reply + ")") != std::string::npos) {
-                EXPECT_NE(line.find(label), std::string::npos) << line;
-                ++replies;
+        for (const nlohmann::json& entry : entries) {
+            if (entry["device"] != lane.selector) continue;
+            if (entry["kind"] == "call") {
+                EXPECT_EQ(entry["operation"], "open") << entry;
+                continue;
             }
+            EXPECT_EQ(entry["operation"], lane.operation) << entry;
+            EXPECT_EQ(entry["outcome"], "ok") << entry;
+            replies += entry["reply"] == lane.reply;
         }
-        EXPECT_EQ(replies, kRuns) << trace;
+        EXPECT_EQ(replies, kRuns);
     }
 }

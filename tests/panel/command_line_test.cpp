@@ -5,6 +5,7 @@
 #include "records/device_table.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QtTest>
 
 using Arguments = std::vector<std::string>;
@@ -259,7 +260,14 @@ private slots:
     void traceWrapsTheInstalledBackend() {
         const Run run = Quillane({QStringLiteral("--simulate"), QStringLiteral("--trace=-"), QStringLiteral("--list-devices")});
         QCOMPARE(run.status, 0);
-        QVERIFY2(run.err.contains(QStringLiteral(" open ListDevices(found 2) -> 0\n")), qPrintable(run.err));
+        QVERIFY2(run.err.contains(QRegularExpression(QStringLiteral(" - +list +ListDevices\\(found 2\\) -> 0\n"))),
+                 qPrintable(run.err));
+        const Run jsonl = Quillane({QStringLiteral("--simulate"), QStringLiteral("--trace=-"),
+                                    QStringLiteral("--trace-format=jsonl"), QStringLiteral("--list-devices")});
+        QCOMPARE(jsonl.status, 0);
+        QVERIFY2(jsonl.err.contains(QStringLiteral(R"("kind":"call","call":"ListDevices","arguments":"found 2","status":0}
+)")),
+                 qPrintable(jsonl.err));
     }
 
     // Over the emulated chip, which cannot be opened to read its strings.
