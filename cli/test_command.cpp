@@ -4,7 +4,7 @@
 #include "cli/exit_status.h"
 #include "cli/test_boards.h"
 #include "common/whole_file.h"
-#include "driver/traced_backend.h"
+#include "driver/trace_sink.h"
 #include "eeprom/notice.h"
 #include "ftdi/error_report.h"
 #include "plan/junit_report.h"
@@ -144,7 +144,7 @@ int RunChecked(Checked& checked, const TestOptions& options, const std::vector<d
             allWritten = false;
         }
     }
-    if (const common::Status traced = driver::FlushTrace(); !traced) {
+    if (const common::Status traced = driver::TraceWritten(); !traced) {
         PrintError(traced.error());
         allWritten = false;
     }
