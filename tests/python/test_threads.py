@@ -1,7 +1,7 @@
 """Two boards from two threads at once, through libftdi over two emulated
 chips: each exchange lets go of the interpreter lock, so both run in about
-the time one takes. The times are printed, not held to a limit. Boards open
-from several threads at once too, each failure its own."""
+the time one takes. The times are printed, not held to a limit. Several
+threads open boards at once too, each failure its own."""
 
 import threading
 import time
