@@ -32,6 +32,10 @@ TraceSink::~TraceSink() {
 }
 
 void TraceSink::Write(std::string entry) {
+    Write([entry = std::move(entry)] { return entry; });
+}
+
+void TraceSink::Write(TraceEntry entry) {
     {
         std::unique_lock lock(mutex_);
         taken_.wait(lock, [this] { return waiting_.size() < kWaiting; });
@@ -41,32 +45,43 @@ void TraceSink::Write(std::string entry) {
     handedOver_.notify_one();
 }
 
+// What the writer thread has not begun on yet is written here, at once:
+// waiting for the thread to wake would cost more than the writes do.
 common::Status TraceSink::Written() {
     std::unique_lock lock(mutex_);
-    taken_.wait(lock, [this] { return waiting_.empty() && !writing_; });
+    while (!waiting_.empty() || writing_) {
+        if (writing_) taken_.wait(lock);
+        else WriteNext(lock);
+    }
     return failure_ ? common::Failure(*failure_) : common::Success();
 }
 
-// One entry at a time, each in its own write as before the thread: a write
-// that fails takes only its own entry with it.
 void TraceSink::WriteAll() {
     std::unique_lock lock(mutex_);
     while (true) {
-        handedOver_.wait(lock, [this] { return ending_ || !waiting_.empty(); });
+        handedOver_.wait(lock, [this] { return !writing_ && (ending_ || !waiting_.empty()); });
         if (waiting_.empty()) return;
-        const std::string entry = std::move(waiting_.front());
-        waiting_.pop_front();
-        writing_ = true;
-        lock.unlock();
-        const common::Status written = write_(entry);
-        lock.lock();
-        writing_ = false;
-        if (!written) {
-            failure_ = written.error();
-            waiting_.clear();
-        }
-        taken_.notify_all();
+        WriteNext(lock);
     }
+}
+
+// The first entry waiting, by whoever holds `lock` and finds no one else
+// writing: one at a time, in the order handed over, each in its own write,
+// so a write that fails takes only its own entry with it.
+void TraceSink::WriteNext(std::unique_lock<std::mutex>& lock) {
+    const TraceEntry entry = std::move(waiting_.front());
+    waiting_.pop_front();
+    writing_ = true;
+    lock.unlock();
+    const common::Status written = write_(entry());
+    lock.lock();
+    writing_ = false;
+    if (!written) {
+        failure_ = written.error();
+        waiting_.clear();
+    }
+    taken_.notify_all();
+    handedOver_.notify_one();
 }
 
 common::Result<std::shared_ptr<TraceSink>> TraceTo(const std::string& path, TraceFormat format) {

@@ -6,10 +6,11 @@
 // never run into each other's entries. Process-wide, like the other sinks:
 // installed at start-up with the traced backend, none when not tracing.
 //
-// The entries are written by a thread of the sink's own, in the order they
-// were handed over: an append's system calls take several times what the
-// entry takes to format, and the exchange does not wait for them. Written
-// and the sink's end wait until every entry handed over is on its way.
+// The entries are formatted and written by a thread of the sink's own, in
+// the order they were handed over, so that the exchange waits for neither
+// (after the exchange's 20 ms quiet, each costs tens of microseconds, the
+// append's system calls most). Written and the sink's end wait until every
+// entry handed over is written.
 
 #include "common/hook.h"
 #include "common/result.h"
@@ -33,6 +34,10 @@ enum class TraceFormat { Text, Jsonl };
 // Writes one entry whole, or says why not.
 using TraceWriter = std::function<common::Status(std::string_view entry)>;
 
+// Gives an entry's text; run on the sink's writer thread, so what it
+// formats from is its own copy.
+using TraceEntry = std::function<std::string()>;
+
 // Written and flushed at once; the caller keeps `out` open.
 TraceWriter WriteToStream(std::FILE* out);
 
@@ -49,24 +54,27 @@ public:
     // Hands `entry` to the writer thread and returns. It waits only when
     // kWaiting entries are waiting already: a disk that far behind slows the
     // boards down rather than losing entries.
+    void Write(TraceEntry entry);
     void Write(std::string entry);
 
-    // Waits until every entry handed over so far is written; after a failed
-    // write nothing more is written, as the trace has a hole from then on,
-    // and this gives that failure.
+    // Once every entry handed over so far is written (those the writer
+    // thread has not begun on by this thread): whether all were. After a
+    // failed write nothing more is written, as the trace has a hole from
+    // then on, and this gives that failure.
     common::Status Written();
 
     static constexpr std::size_t kWaiting = 1024;
 
 private:
     void WriteAll();
+    void WriteNext(std::unique_lock<std::mutex>& lock);
 
     const TraceFormat format_;
     const TraceWriter write_;
     std::mutex mutex_;  // guards what follows
     std::condition_variable handedOver_;
     std::condition_variable taken_;  // an entry written, or a failure
-    std::deque<std::string> waiting_;
+    std::deque<TraceEntry> waiting_;
     bool writing_ = false;
     bool ending_ = false;
     std::optional<std::string> failure_;
