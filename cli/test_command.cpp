@@ -144,7 +144,8 @@ int RunChecked(Checked& checked, const TestOptions& options, const std::vector<d
     bool allWritten = outputs.AllWritten() && !keeper.AnyLost();
     if (format == records::Format::Text) std::fputs(plan::StationSummary(runs).c_str(), stdout);
     if (!options.junit.empty()) {
-        if (const common::Status junit = common::ReplaceWholeFile(options.junit, plan::JunitDocument(runs)); !junit) {
+        const std::string document = plan::JunitDocument(checked.plan, runs);
+        if (const common::Status junit = common::ReplaceWholeFile(options.junit, document); !junit) {
             PrintError(junit.error());
             allWritten = false;
         }
