@@ -77,6 +77,7 @@ TEST(ManPage, NamesEveryOptionOfEachCommand) {
         {"quillane-cli eeprom diff", {cli, "eeprom", "diff", "--help"}, cliPage},
         {"quillane-cli eeprom write-default", {cli, "eeprom", "write-default", "--help"}, cliPage},
         {"quillane-cli eeprom restore", {cli, "eeprom", "restore", "--help"}, cliPage},
+        {"quillane-cli test", {cli, "test", "--help"}, cliPage},
     };
     for (const Command& row : commands) {
         SCOPED_TRACE(row.name);
@@ -85,6 +86,22 @@ TEST(ManPage, NamesEveryOptionOfEachCommand) {
         ASSERT_FALSE(described.empty()) << row.name << " --help describes no options";
         const std::set<std::string> page = testing_support::OptionsIn(PlainText(row.manPage));
         for (const std::string& option : described) EXPECT_TRUE(page.count(option)) << row.name << ": page lacks " << option;
+    }
+}
+
+// The SYNOPSIS lines of `quillane-cli test`, which a new option of the
+// command is easily left out of.
+TEST(ManPage, SynopsisOfTestNamesEachOfItsOptions) {
+    const std::string page = PlainText(QUILLANE_MAN_DIR "/quillane-cli.1");
+    const std::size_t start = page.find("\n.B quillane-cli test\n");
+    ASSERT_NE(start, std::string::npos) << "no synopsis of quillane-cli test";
+    const std::set<std::string> synopsis =
+        testing_support::OptionsIn(page.substr(start, page.find("\n.br\n", start) - start));
+    const std::set<std::string> described = testing_support::OptionsIn(testing_support::OptionLines(
+        testing_support::Output({QUILLANE_CLI_EXECUTABLE, "test", "--help"})));
+    for (const std::string& option : described) {
+        if (option == "-h" || option == "--help") continue;
+        EXPECT_TRUE(synopsis.count(option)) << "the synopsis of quillane-cli test lacks " << option;
     }
 }
 
