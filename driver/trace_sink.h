@@ -57,8 +57,8 @@ public:
     void Write(TraceEntry entry);
     void Write(std::string entry);
 
-    // Once every entry handed over so far is written (those the writer
-    // thread has not begun on by this thread): whether all were. After a
+    // Once every entry handed over so far is written (this thread writes
+    // those the writer thread has not begun on): whether all were. After a
     // failed write nothing more is written, as the trace has a hole from
     // then on, and this gives that failure.
     common::Status Written();
