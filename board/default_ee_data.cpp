@@ -58,6 +58,8 @@ driver::EeRecord DefaultEeRecordFor(const eeprom::Image* current) {
     return record;
 }
 
+constinit common::Hook<bool> skipEeBackupHook;
+
 namespace {
 
 // Whether to write on `link` although no backup could be made, for `reason`.
@@ -68,11 +70,8 @@ bool WriteWithoutBackup(const Link& link, const std::string& reason) {
     return false;
 }
 
-}  // namespace
-
-constinit common::Hook<bool> skipEeBackupHook;
-
-bool WriteDefaultEeData(Link& link) {
+// A write-default-ee whose record has `serialNumber`, when given.
+bool WriteRecord(Link& link, const std::optional<std::string>& serialNumber) {
     const common::Result<eeprom::Image> current = eeprom::ReadChipImage(link.deviceHandle);
     // With no device open the write fails with its own message; there is
     // nothing to back up and nothing to ask.
@@ -81,11 +80,20 @@ bool WriteDefaultEeData(Link& link) {
             current ? eeprom::BackUpImage(*current, link.Device()) : common::Failure(current.error());
         if (!backup && !WriteWithoutBackup(link, backup.error())) return false;
     }
-    const driver::EeRecord record = DefaultEeRecordFor(current ? &*current : nullptr);
+    driver::EeRecord record = DefaultEeRecordFor(current ? &*current : nullptr);
+    if (serialNumber) record.serialNumber = *serialNumber;
     const FT_PROGRAM_DATA data = record.Data();
     if (FT_EE_Program(link.deviceHandle, &data) == FT_OK) return true;
     link.Show("Error: Could not write the EEPROM");
     return false;
+}
+
+}  // namespace
+
+bool WriteDefaultEeData(Link& link) { return WriteRecord(link, std::nullopt); }
+
+bool WriteDefaultEeDataWithSerial(Link& link, const std::string& serialNumber) {
+    return WriteRecord(link, serialNumber);
 }
 
 }  // namespace board

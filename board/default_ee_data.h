@@ -8,6 +8,8 @@
 #include "driver/ft_driver.h"
 #include "eeprom/image_layout.h"
 
+#include <string>
+
 namespace board {
 
 FT_PROGRAM_DATA DefaultEeConfig();
@@ -25,6 +27,8 @@ driver::EeRecord DefaultEeRecordFor(const eeprom::Image* current);
 // nobody to ask nothing is written and the reason is shown. Returns whether
 // the chip took the record.
 bool WriteDefaultEeData(Link& link);
+// The same with `serialNumber` in the record instead (a new board's first).
+bool WriteDefaultEeDataWithSerial(Link& link, const std::string& serialNumber);
 
 // Set (true), WriteDefaultEeData takes no backup first: quillane-cli's
 // write-default-ee --no-backup, for the whole run.

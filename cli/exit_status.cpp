@@ -12,6 +12,8 @@ const char* const kExitStatusTable =
     "  2  usage: unknown option or operation, bad SPEC, selector or number, or a log\n"
     "     or trace that cannot be opened or is no regular file (nothing was opened)\n"
     "  3  the device could not be opened (one line on standard error says why; no\n"
-    "     operation ran)\n";
+    "     operation ran)\n"
+    "  test: 3 when a board could not be opened (the others still ran), else 1 when\n"
+    "  a board failed, else 0 (marginal passes); 2 for a bad plan, nothing opened\n";
 
 }  // namespace cli

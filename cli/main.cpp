@@ -12,6 +12,7 @@
 #include "cli/operations_command.h"
 #include "cli/results_command.h"
 #include "cli/output_format.h"
+#include "cli/test_command.h"
 #include "front_end/device_options.h"
 #include "front_end/empty_inline_value.h"
 #include "front_end/help_format.h"
@@ -49,6 +50,17 @@ std::string MissingEepromCommand(const CLI::App& app, const CLI::App& eeprom) {
     return "eeprom has no command " + words.front() + "; it has " + names;
 }
 
+// The main command's own options have no meaning for a test run, whose
+// plan says what runs and how often.
+std::string OptionsBesideTest(const CLI::App& app, const cli::OperationsOptions& operations) {
+    if (!operations.operations.empty())
+        return "operations (" + operations.operations.front() + ") cannot be given with test; the plan names them";
+    for (const char* option : {"--repeat", "--interval", "--no-backup", "--list-devices"}) {
+        if (app.count(option) > 0) return std::string(option) + " cannot be given with test; the plan says what runs";
+    }
+    return {};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -66,6 +78,10 @@ int main(int argc, char** argv) {
         "                    | write-default [--dry-run] [--force] [--no-backup]\n"
         "                      [--serial=TEXT]\n"
         "                    | restore FILE [--no-backup]\n"
+        "       quillane-cli test PLAN [--device=SEL... | --all] [--simulate[=SPEC]]\n"
+        "                    [--format=text|json|csv] [--report-dir=DIR] [--junit=FILE]\n"
+        "                    [--log=FILE] [--trace=FILE] [--station=NAME]\n"
+        "                    [--serial-counter=FILE]\n"
         "       quillane-cli results [--results=FILE|URI|none] [--unit=ID]\n"
         "                    [--station=NAME] [--plan=NAME] [--since=TIME]\n"
         "                    [--until=TIME] [--verdict=pass|marginal|fail|error]\n"
@@ -92,6 +108,8 @@ int main(int argc, char** argv) {
     const CLI::App* eepromCommand = cli::AddEepromCommand(app, eeprom);
     cli::ResultsOptions results;
     const CLI::App* resultsCommand = cli::AddResultsCommand(app, results);
+    cli::TestOptions test;
+    const CLI::App* testCommand = cli::AddTestCommand(app, test);
 
     if (const std::string empty = front_end::EmptyInlineValue(app, {argv + 1, argv + argc}); !empty.empty()) {
         cli::PrintError(empty + " gives no value; write " + empty + "VALUE (see --help)");
@@ -114,6 +132,14 @@ int main(int argc, char** argv) {
     if (const std::string mixed = MixedCommands(listDevices, command, operations); !mixed.empty()) {
         cli::PrintError(mixed + " (see --help)");
         return cli::kUsageError;
+    }
+    if (testCommand->parsed()) {
+        if (const std::string mixed = OptionsBesideTest(app, operations); !mixed.empty()) {
+            cli::PrintError(mixed + " (see --help)");
+            return cli::kUsageError;
+        }
+        if (!device.device.empty()) test.devices.insert(test.devices.begin(), device.device);
+        return cli::RunTest(test, device, operations.log, format);
     }
     if (listDevices) return cli::RunListDevices(device, format);
     if (eepromCommand->parsed()) return cli::RunEeprom(eeprom, device, format);

@@ -54,14 +54,6 @@ bool Print(const std::string& text) {
     return errno != EPIPE;
 }
 
-// Round starts are `interval` apart, whatever the operations took.
-void WaitForRound(driver::Clock::TimePoint first, int round, double interval) {
-    const auto start = first + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                   std::chrono::duration<double>(interval * round));
-    const auto now = driver::CurrentClock().Now();
-    if (start > now) driver::CurrentClock().SleepFor(std::chrono::duration_cast<std::chrono::microseconds>(start - now));
-}
-
 // None without --log.
 common::Result<std::optional<records::RecordLog>> OpenLog(const std::string& path) {
     if (path.empty()) return std::optional<records::RecordLog>{};
@@ -119,7 +111,8 @@ int RunRounds(const OperationsOptions& options, board::Link& link, std::optional
     bool allSucceeded = true;
     const driver::Clock::TimePoint first = driver::CurrentClock().Now();
     for (int round = 0; round < options.repeat; ++round) {
-        WaitForRound(first, round, options.interval);
+        // Round starts are `interval` apart, whatever the operations took.
+        driver::WaitForStart(first, round, options.interval);
         for (const std::string& operationName : options.operations) {
             running = device + " " + operationName;
             const records::Record record = records::RunRecorded(*records::FindOperation(operationName), link);

@@ -33,4 +33,11 @@ constinit common::Hook<Clock*> clockHook;
 
 Clock& CurrentClock() { return clockHook.Get() != nullptr ? *clockHook.Get() : steadyClock; }
 
+void WaitForStart(Clock::TimePoint first, int count, double seconds) {
+    const auto start = first + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                   std::chrono::duration<double>(seconds * count));
+    const auto now = CurrentClock().Now();
+    if (start > now) CurrentClock().SleepFor(std::chrono::duration_cast<std::chrono::microseconds>(start - now));
+}
+
 }  // namespace driver

@@ -21,4 +21,8 @@ public:
 extern common::Hook<Clock*> clockHook;
 Clock& CurrentClock();
 
+// Starts `seconds` apart: the start of number `count` (from 0) after
+// `first`, slept until on the current clock when it is still ahead.
+void WaitForStart(Clock::TimePoint first, int count, double seconds);
+
 }  // namespace driver

@@ -33,11 +33,12 @@ driver::TraceFormat TraceFormatNamed(const std::string& text) {
 
 }  // namespace
 
+constexpr const char* kDeviceHelp =
+    "the board to open: N (index of the device list, default 1), SERIAL:CH (serial number "
+    "and channel A or B) or usb:BUS-PORT[.PORT...]:CH (USB port path and channel)";
+
 void AddDeviceOptions(CLI::App& command, DeviceOptions& options) {
-    command.add_option("--device", options.device,
-                       "the board to open: N (index of the device list, default 1), SERIAL:CH (serial number "
-                       "and channel A or B) or usb:BUS-PORT[.PORT...]:CH (USB port path and channel)")
-        ->option_text("SEL");
+    command.add_option("--device", options.device, kDeviceHelp)->option_text("SEL");
     command
         .add_flag("--simulate{}", options.simulate,
                   "the built-in simulated board instead of a chip; =SPEC sets it up with comma-separated "
@@ -55,6 +56,13 @@ void AddDeviceOptions(CLI::App& command, DeviceOptions& options) {
             "--trace-format", [&options](const std::string& text) { options.traceFormat = TraceFormatNamed(text); },
             "the trace's entries as aligned text lines (default) or JSON Lines")
         ->option_text("text|jsonl");
+}
+
+void AddDevicesOption(CLI::App& command, std::vector<std::string>& devices) {
+    command.add_option("--device", devices, std::string(kDeviceHelp) + "; once for each board")
+        ->option_text("SEL")
+        ->take_all()
+        ->allow_extra_args(false);
 }
 
 void AddListDevicesFlag(CLI::App& command, bool& listDevices) {

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace front_end {
 
@@ -26,6 +27,8 @@ struct DeviceOptions {
 
 // Adds --device, --simulate[=SPEC], --trace and --trace-format to `command`.
 void AddDeviceOptions(CLI::App& command, DeviceOptions& options);
+// --device taken any number of times, one board each (a station's boards).
+void AddDevicesOption(CLI::App& command, std::vector<std::string>& devices);
 
 // Adds --list-devices to `command`.
 void AddListDevicesFlag(CLI::App& command, bool& listDevices);

@@ -1,11 +1,9 @@
 #include "records/record_format.h"
 
 #include "driver/printable_text.h"
-
-#include <nlohmann/json.hpp>
+#include "records/record_json.h"
 
 #include <charconv>
-#include <cmath>
 #include <cstdio>
 
 namespace records {
@@ -39,14 +37,6 @@ std::string Milliseconds(double ms) {
     return text;
 }
 
-// A number as JSON writes it: a whole number without a fraction, so a
-// count reads 90 and not 90.0.
-nlohmann::ordered_json JsonNumber(const std::optional<double>& number) {
-    if (!number) return nullptr;
-    if (std::abs(*number) < 1e15 && std::trunc(*number) == *number) return static_cast<long long>(*number);
-    return *number;
-}
-
 }  // namespace
 
 std::string NumberText(const std::optional<double>& number) {
@@ -73,19 +63,7 @@ std::string TextLine(const Record& record) {
 }
 
 std::string JsonLine(const Record& record) {
-    const nlohmann::ordered_json object{
-        {"time", record.time},
-        {"device", record.device},
-        {"operation", record.operation},
-        {"ok", record.ok},
-        {"value", record.value},
-        {"reply", record.reply},
-        {"messages", record.messages},
-        {"ms", std::round(record.ms * 1000) / 1000},
-        {"number", JsonNumber(record.number)},
-        {"unit", record.unit},
-    };
-    return object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+    return RecordObject(record).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }
 
 std::string CsvField(const std::string& text) {

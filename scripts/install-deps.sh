@@ -13,7 +13,8 @@ packages=(
   python3 python3-ftdi python3-usb ftdi-eeprom usbutils  # independent clients the emulated chip is tested with
   sigrok-cli libftdi1-doc              # more of them: sigrok's ftdi-la driver, libftdi's own async example
   libcli11-dev nlohmann-json3-dev      # quillane-cli: its options and its JSON records
-  libtomlplusplus-dev                  # the emulated chip's bench files
+  libtomlplusplus-dev libpugixml-dev   # test plans and the emulated chip's bench files; JUnit XML
+  libxml2-utils                        # xmllint: JUnit files checked against their schema
   libsqlitecpp-dev libsqlite3-dev libpqxx-dev  # the results store: SQLite on a station, PostgreSQL for a line
   postgresql-15                        # the throwaway server the results store's tests start
   python3-dev pybind11-dev dh-python python3-pytest  # the quillane Python module, its package and its tests

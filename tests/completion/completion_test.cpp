@@ -76,14 +76,16 @@ TEST(Completion, OffersValuesAndNarrowsByPrefix) {
         {"a port path past its colons", kQuillane, "quillane --simulate --device=usb:1-1:B",
          {"quillane --simulate --device=usb:1-1:B"}},
         {"no devices, no selectors", kQuillane, "quillane --simulate=absent --device=", {}},
-        {"every operation, eeprom and results", kQuillaneCli, "quillane-cli ",
-         Lines("quillane-cli ", Joined(kOperations, {"eeprom", "results"}))},
+        {"every operation, eeprom, results and test", kQuillaneCli, "quillane-cli ",
+         Lines("quillane-cli ", Joined(kOperations, {"eeprom", "results", "test"}))},
         {"results' commands", kQuillaneCli, "quillane-cli results ", Lines("quillane-cli results ", kResultsCommands)},
         {"nothing after results yield", kQuillaneCli, "quillane-cli results yield ", {}},
         {"the verdicts", kQuillaneCli, "quillane-cli results --verdict=",
          Lines("quillane-cli results --verdict=", {"pass", "marginal", "fail", "error"})},
         {"yield's groups", kQuillaneCli, "quillane-cli results yield --by=s",
          Lines("quillane-cli results yield --by=", {"station", "step"})},
+        {"a station's options", kQuillaneCli, "quillane-cli test plan.toml --s",
+         Lines("quillane-cli test plan.toml ", {"--serial-counter", "--simulate", "--simulate=", "--station"})},
         {"eeprom's commands", kQuillaneCli, "quillane-cli --simulate eeprom ",
          Lines("quillane-cli --simulate eeprom ", kEepromCommands)},
         {"a write's own options", kQuillaneCli, "quillane-cli eeprom write-default --",
@@ -146,6 +148,7 @@ TEST(Completion, OffersEveryLongOptionHelpDescribes) {
         {"quillane-cli results", kQuillaneCli, "results ", {kQuillaneCli.executable, "results", "--help"}},
         {"quillane-cli results yield", kQuillaneCli, "results yield ",
          {kQuillaneCli.executable, "results", "yield", "--help"}},
+        {"quillane-cli test", kQuillaneCli, "test plan.toml ", {kQuillaneCli.executable, "test", "--help"}},
     };
     for (const Command& row : commands) {
         SCOPED_TRACE(row.name);
@@ -171,7 +174,7 @@ struct Words {
 // Every operation and eeprom command offered is one its help names.
 TEST(Completion, OffersOnlyWordsHelpNames) {
     const Words rows[] = {
-        {"operations", {kQuillaneCli.executable, "--help"}, Joined(kOperations, {"eeprom", "results"})},
+        {"operations", {kQuillaneCli.executable, "--help"}, Joined(kOperations, {"eeprom", "results", "test"})},
         {"eeprom commands", {kQuillaneCli.executable, "eeprom", "--help"}, kEepromCommands},
         {"results commands", {kQuillaneCli.executable, "results", "--help"}, kResultsCommands},
     };

@@ -81,6 +81,8 @@ const std::map<std::string, std::string> kProvidedBy{
     {"find_package Python3", "python3-dev"},
     {"find_package pybind11", "pybind11-dev"},
     {"import pytest", "python3-pytest"},
+    {"find_package pugixml", "libpugixml-dev"},
+    {"find_program xmllint", "libxml2-utils"},
 };
 
 // Python modules this tree makes itself: the package and the tests' conftest.

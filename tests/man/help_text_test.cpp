@@ -32,6 +32,7 @@ const Help kHelps[] = {
     {"quillane-cli results", {kCli, "results", "--help"}},
     {"quillane-cli results yield", {kCli, "results", "yield", "--help"}},
     {"quillane-cli results push", {kCli, "results", "push", "--help"}},
+    {"quillane-cli test", {kCli, "test", "--help"}},
 };
 
 TEST(HelpText, StartsWithUsageAndFitsIn80Columns) {

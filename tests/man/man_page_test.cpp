@@ -77,6 +77,7 @@ TEST(ManPage, NamesEveryOptionOfEachCommand) {
         {"quillane-cli eeprom diff", {cli, "eeprom", "diff", "--help"}, cliPage},
         {"quillane-cli eeprom write-default", {cli, "eeprom", "write-default", "--help"}, cliPage},
         {"quillane-cli eeprom restore", {cli, "eeprom", "restore", "--help"}, cliPage},
+        {"quillane-cli test", {cli, "test", "--help"}, cliPage},
     };
     for (const Command& row : commands) {
         SCOPED_TRACE(row.name);

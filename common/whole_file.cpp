@@ -1,0 +1,81 @@
+#include "common/whole_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace common {
+namespace {
+
+constexpr int kMaxTries = 1000;
+
+// A temporary file in `folder` holding `text`, synced to disk; empty when it
+// could not be made, `error` then set.
+std::string TemporaryWith(const std::filesystem::path& folder, const std::string& text, int& error) {
+    std::string name = (folder / ".quillane-XXXXXX").string();
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0) {
+        error = errno;
+        return {};
+    }
+    ::fchmod(fd, 0644);
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t written = ::write(fd, text.data() + done, text.size() - done);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) break;
+        done += static_cast<std::size_t>(written);
+    }
+    error = done == text.size() && ::fsync(fd) == 0 ? 0 : errno;
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error == 0) return name;
+    ::unlink(name.c_str());
+    return {};
+}
+
+Error CannotWrite(const std::filesystem::path& path, int error) {
+    return Failure("cannot write " + path.string() + ": " + std::strerror(error) +
+                   "; check that the folder exists and is writable");
+}
+
+}  // namespace
+
+Result<std::filesystem::path> CreateWholeFile(const std::filesystem::path& folder, const std::string& stem,
+                                              const std::string& extension, const std::string& text) {
+    int error = 0;
+    const std::string temporary = TemporaryWith(folder, text, error);
+    if (temporary.empty()) return CannotWrite(folder / (stem + extension), error);
+    for (int attempt = 1; attempt <= kMaxTries; ++attempt) {
+        const std::filesystem::path path =
+            folder / (stem + (attempt == 1 ? "" : "-" + std::to_string(attempt)) + extension);
+        // A hard link is made only where no name exists, so nothing is overwritten.
+        if (::link(temporary.c_str(), path.c_str()) == 0) {
+            ::unlink(temporary.c_str());
+            return path;
+        }
+        if (errno != EEXIST) {
+            error = errno;
+            ::unlink(temporary.c_str());
+            return CannotWrite(path, error);
+        }
+    }
+    ::unlink(temporary.c_str());
+    return CannotWrite(folder / (stem + extension), EEXIST);
+}
+
+Status ReplaceWholeFile(const std::filesystem::path& path, const std::string& text) {
+    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+    int error = 0;
+    const std::string temporary = TemporaryWith(folder, text, error);
+    if (temporary.empty()) return CannotWrite(path, error);
+    if (std::rename(temporary.c_str(), path.c_str()) == 0) return Success();
+    error = errno;
+    ::unlink(temporary.c_str());
+    return CannotWrite(path, error);
+}
+
+}  // namespace common

@@ -1,0 +1,28 @@
+#include "records/record_json.h"
+
+#include <cmath>
+
+namespace records {
+
+nlohmann::ordered_json JsonNumber(const std::optional<double>& number) {
+    if (!number) return nullptr;
+    if (std::abs(*number) < 1e15 && std::trunc(*number) == *number) return static_cast<long long>(*number);
+    return *number;
+}
+
+nlohmann::ordered_json RecordObject(const Record& record) {
+    return nlohmann::ordered_json{
+        {"time", record.time},
+        {"device", record.device},
+        {"operation", record.operation},
+        {"ok", record.ok},
+        {"value", record.value},
+        {"reply", record.reply},
+        {"messages", record.messages},
+        {"ms", std::round(record.ms * 1000) / 1000},
+        {"number", JsonNumber(record.number)},
+        {"unit", record.unit},
+    };
+}
+
+}  // namespace records
