@@ -20,11 +20,7 @@ inline std::string EngineName(const testing::TestParamInfo<EngineKind>& info) {
     return info.param == EngineKind::Sqlite ? "Sqlite" : "Postgres";
 }
 
-// One server for every test of the process: initdb takes seconds.
-inline testing_support::PostgresServer& SharedServer() {
-    static testing_support::PostgresServer server;
-    return server;
-}
+using testing_support::SharedServer;
 
 class StoreEngine : public testing::TestWithParam<EngineKind> {
 protected:

@@ -3,7 +3,7 @@
 // processes storing at once; queries and yield against figures worked out
 // by hand; the schema upgraded from each older version, a newer one refused.
 
-#include "results/report_document.h"
+#include "plan/report_document.h"
 #include "results/run_keeper.h"
 #include "results/run_query.h"
 #include "results/run_writer.h"
@@ -48,7 +48,7 @@ TEST_P(StoreEngines, ReadsARunBackAsItWasStored) {
     const auto found = results::FindRuns(*store, {});
     ASSERT_TRUE(found) << found.error();
     ASSERT_EQ(found->size(), 1u);
-    EXPECT_EQ(results::ReportDocument(found->front()).dump(2), results::ReportDocument(run).dump(2));
+    EXPECT_EQ(plan::ReportDocument(found->front()).dump(2), plan::ReportDocument(run).dump(2));
 }
 
 TEST_P(StoreEngines, KeepsOneCopyOfARunStoredAgain) {
@@ -224,8 +224,8 @@ TEST_P(StoreEngines, UpgradesAnOlderStoreInPlace) {
 
         const plan::BoardRun run = MakeRun({.runId = "new"});
         ASSERT_TRUE(results::StoreRun(*store, run));
-        EXPECT_EQ(results::ReportDocument(results::FindRuns(*store, {.unit = run.unit})->front()).dump(),
-                  results::ReportDocument(run).dump());
+        EXPECT_EQ(plan::ReportDocument(results::FindRuns(*store, {.unit = run.unit})->front()).dump(),
+                  plan::ReportDocument(run).dump());
         const auto yields = results::FindYield(*store, {}, results::YieldBy::Plan);
         ASSERT_TRUE(yields) << yields.error();
         ASSERT_EQ(yields->size(), 1u);
