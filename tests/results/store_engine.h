@@ -35,6 +35,17 @@ protected:
         target_ = SharedServer().Uri(database_);
     }
 
+    // A store of its own from here on, empty: a file named after `name`,
+    // or a new database.
+    void UseAnotherStore(const std::string& name) {
+        if (GetParam() == EngineKind::Sqlite) {
+            target_ = folder_ / (name + ".sqlite");
+            return;
+        }
+        database_ = SharedServer().NewDatabase();
+        target_ = SharedServer().Uri(database_);
+    }
+
     // The --results text for this test's store.
     const std::string& Target() const { return target_; }
 
