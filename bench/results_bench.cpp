@@ -1,8 +1,9 @@
 // The results store's speed on SQLite, as a station sees it: storing one
 // board run of 15 samples (goal: at most 2 ms), a unit's history from a
 // store of 100,000 runs (`results --unit=ID`, goal: at most 50 ms) and the
-// yield by day over the same store (goal: at most 200 ms). Medians; the
-// store is a file in the temporary folder, in WAL mode as a station's is.
+// yield by day over the same store (goal: at most 200 ms), and by the other
+// groupings beside it. Medians; the store is a file in the temporary
+// folder, in WAL mode as a station's is.
 // Usage: quillane-results-bench [FOLDER]
 
 #include "results/run_keeper.h"
@@ -103,6 +104,16 @@ int main(int argc, char** argv) {
                 found);
     const double yield = MedianMs(11, [&](int) { (void)results::FindYield(**store, {}, results::YieldBy::Day); });
     std::printf("results yield --by=day over %d runs: %7.3f ms (goal <= 200 ms; %d days)\n", kRuns, yield, kDays);
+    // The other groupings, for comparison; by step reads every sample.
+    const struct {
+        const char* name;
+        results::YieldBy by;
+        int times;
+    } kOthers[] = {{"station", results::YieldBy::Station, 11}, {"plan", results::YieldBy::Plan, 11}, {"step", results::YieldBy::Step, 3}};
+    for (const auto& other : kOthers) {
+        const double ms = MedianMs(other.times, [&](int) { (void)results::FindYield(**store, {}, other.by); });
+        std::printf("  the same --by=%-7s                %9.3f ms\n", other.name, ms);
+    }
     for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(file.string() + suffix);
     return 0;
 }

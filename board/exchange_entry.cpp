@@ -82,7 +82,9 @@ std::string ExchangeEntry(driver::TraceFormat format, std::string_view device, s
 
 void TraceExchange(driver::TraceSink& sink, std::string_view device, std::string_view operation,
                    const Exchange& exchange) {
-    sink.Write(ExchangeEntry(sink.Format(), device, operation, exchange));
+    sink.Write([format = sink.Format(), device = std::string(device), operation = std::string(operation), exchange] {
+        return ExchangeEntry(format, device, operation, exchange);
+    });
 }
 
 }  // namespace board

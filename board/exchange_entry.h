@@ -14,7 +14,8 @@ namespace board {
 std::string ExchangeEntry(driver::TraceFormat format, std::string_view device, std::string_view operation,
                           const Exchange& exchange);
 
-// That entry, written to `sink` in one write.
+// That entry, written to `sink` in one write; formatted there, from a copy
+// of `exchange`.
 void TraceExchange(driver::TraceSink& sink, std::string_view device, std::string_view operation,
                    const Exchange& exchange);
 

@@ -14,6 +14,7 @@ const char* const kExitStatusTable =
     "  3  the device could not be opened (one line on standard error says why; no\n"
     "     operation ran)\n"
     "  test: 3 when a board could not be opened (the others still ran), else 1 when\n"
-    "  a board failed, else 0 (marginal passes); 2 for a bad plan, nothing opened\n";
+    "  a board failed or a run was kept neither in the results store nor in its\n"
+    "  spool, else 0 (marginal passes); 2 for a bad plan, nothing opened\n";
 
 }  // namespace cli

@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
         "       quillane-cli test PLAN [--device=SEL... | --all] [--simulate[=SPEC]]\n"
         "                    [--format=text|json|csv] [--report-dir=DIR] [--junit=FILE]\n"
         "                    [--log=FILE] [--trace=FILE] [--station=NAME]\n"
-        "                    [--serial-counter=FILE]\n"
+        "                    [--serial-counter=FILE] [--results=FILE|URI|none]\n"
         "       quillane-cli results [--results=FILE|URI|none] [--unit=ID]\n"
         "                    [--station=NAME] [--plan=NAME] [--since=TIME]\n"
         "                    [--until=TIME] [--verdict=pass|marginal|fail|error]\n"

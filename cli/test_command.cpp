@@ -2,6 +2,7 @@
 
 #include "cli/error_line.h"
 #include "cli/exit_status.h"
+#include "cli/results_option.h"
 #include "cli/test_boards.h"
 #include "common/whole_file.h"
 #include "driver/trace_sink.h"
@@ -12,6 +13,7 @@
 #include "plan/report_file.h"
 #include "plan/run_lines.h"
 #include "records/record_log.h"
+#include "results/run_keeper.h"
 #include "station/station_run.h"
 
 #include <unistd.h>
@@ -129,17 +131,21 @@ int RunChecked(Checked& checked, const TestOptions& options, const std::vector<d
                const front_end::DeviceChoice& choice, records::Format format) {
     std::vector<station::StationBoard> boards = OpenStationBoards(selectors, choice);
     Outputs outputs(format, checked.log, options.reportDir);
+    results::RunKeeper keeper(results::ChooseTarget(options.results), [](std::string_view line) { PrintError(line); });
     std::fputs(plan::RunPreamble(format).c_str(), stdout);
+    // The store last: a server that is slow to answer holds back no output.
     const std::vector<station::BoardSink> sinks{
         [&outputs](const plan::BoardRun& run) { outputs.Log(run); },
         [&outputs](const plan::BoardRun& run) { outputs.Report(run); },
         [&outputs](const plan::BoardRun& run) { outputs.Print(run); },
+        keeper.Sink(),
     };
     const std::vector<plan::BoardRun> runs = station::RunStation(checked.plan, boards, checked.setting, sinks);
-    bool allWritten = outputs.AllWritten();
+    bool allWritten = outputs.AllWritten() && !keeper.AnyLost();
     if (format == records::Format::Text) std::fputs(plan::StationSummary(runs).c_str(), stdout);
     if (!options.junit.empty()) {
-        if (const common::Status junit = common::ReplaceWholeFile(options.junit, plan::JunitDocument(runs)); !junit) {
+        const std::string document = plan::JunitDocument(checked.plan, runs);
+        if (const common::Status junit = common::ReplaceWholeFile(options.junit, document); !junit) {
             PrintError(junit.error());
             allWritten = false;
         }
@@ -167,6 +173,7 @@ CLI::App* AddTestCommand(CLI::App& app, TestOptions& options) {
     test->add_option("--serial-counter", options.serialCounter,
                      "FILE holds the next serial number for boards without one (serial_format)")
         ->option_text("FILE");
+    AddResultsOption(*test, options.results);
     return test;
 }
 

@@ -37,6 +37,13 @@ std::string TemporaryWith(const std::filesystem::path& folder, const std::string
     return {};
 }
 
+// "UNIT-…", then "UNIT-…-2", "-3"… for the names already taken.
+std::string NameFor(const std::string& stem, int attempt, const std::string& extension) {
+    std::string name = stem;
+    if (attempt > 1) name.append("-").append(std::to_string(attempt));
+    return name.append(extension);
+}
+
 Error CannotWrite(const std::filesystem::path& path, int error) {
     return Failure("cannot write " + path.string() + ": " + std::strerror(error) +
                    "; check that the folder exists and is writable");
@@ -50,8 +57,7 @@ Result<std::filesystem::path> CreateWholeFile(const std::filesystem::path& folde
     const std::string temporary = TemporaryWith(folder, text, error);
     if (temporary.empty()) return CannotWrite(folder / (stem + extension), error);
     for (int attempt = 1; attempt <= kMaxTries; ++attempt) {
-        const std::filesystem::path path =
-            folder / (stem + (attempt == 1 ? "" : "-" + std::to_string(attempt)) + extension);
+        const std::filesystem::path path = folder / NameFor(stem, attempt, extension);
         // A hard link is made only where no name exists, so nothing is overwritten.
         if (::link(temporary.c_str(), path.c_str()) == 0) {
             ::unlink(temporary.c_str());

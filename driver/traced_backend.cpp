@@ -46,7 +46,7 @@ FT_STATUS TracedBackend::Traced(FT_HANDLE handle, std::string_view call, const T
         Key(line, "arguments").Quoted(arguments.View());
         Key(line, "status").Number(status);
     }
-    sink_->Write(EndEntry(format, line));
+    sink_->Write(std::string(EndEntry(format, line)));
     return status;
 }
 

@@ -5,6 +5,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <sstream>
 
 namespace plan {
@@ -71,6 +72,16 @@ void AddStep(pugi::xml_node suite, const BoardRun& run, const StepRun& step, std
     failure.append_attribute("type") = "fail";
 }
 
+// A step the board never reached: an earlier one failed and the plan stops
+// on a failure.
+void AddSkipped(pugi::xml_node suite, const TestPlan& plan, const PlanStep& step) {
+    pugi::xml_node testcase = suite.append_child("testcase");
+    testcase.append_attribute("name") = NonEmpty(step.name, "step").c_str();
+    testcase.append_attribute("classname") = NonEmpty(plan.name, "plan").c_str();
+    testcase.append_attribute("time") = "0";
+    testcase.append_child("skipped").append_attribute("message") = "not run: an earlier step failed";
+}
+
 void AddUnopened(pugi::xml_node suite, const BoardRun& run) {
     pugi::xml_node testcase = suite.append_child("testcase");
     testcase.append_attribute("name") = "open";
@@ -81,7 +92,7 @@ void AddUnopened(pugi::xml_node suite, const BoardRun& run) {
     error.append_attribute("type") = "error";
 }
 
-void AddSuite(pugi::xml_node suites, const BoardRun& run, int id) {
+void AddSuite(pugi::xml_node suites, const TestPlan& plan, const BoardRun& run, int id) {
     int failures = 0;
     double ms = 0;
     for (const StepRun& step : run.steps) {
@@ -89,15 +100,17 @@ void AddSuite(pugi::xml_node suites, const BoardRun& run, int id) {
         ms += StepMs(step);
     }
     const bool unopened = run.verdict == Verdict::error && run.steps.empty();
+    const std::size_t skipped = unopened ? 0 : plan.steps.size() - std::min(run.steps.size(), plan.steps.size());
     pugi::xml_node suite = suites.append_child("testsuite");
     suite.append_attribute("name") = NonEmpty(run.unit, "unknown").c_str();
     suite.append_attribute("package") = NonEmpty(run.plan, "plan").c_str();
     suite.append_attribute("id") = id;
     suite.append_attribute("timestamp") = Timestamp(run.started).c_str();
     suite.append_attribute("hostname") = NonEmpty(run.station, "localhost").c_str();
-    suite.append_attribute("tests") = unopened ? 1 : static_cast<int>(run.steps.size());
+    suite.append_attribute("tests") = unopened ? 1 : static_cast<int>(run.steps.size() + skipped);
     suite.append_attribute("failures") = failures;
     suite.append_attribute("errors") = unopened ? 1 : 0;
+    suite.append_attribute("skipped") = static_cast<int>(skipped);
     suite.append_attribute("time") = Seconds(ms).c_str();
     pugi::xml_node properties = suite.append_child("properties");
     AddProperty(properties, "plan", run.plan);
@@ -108,19 +121,20 @@ void AddSuite(pugi::xml_node suites, const BoardRun& run, int id) {
     std::string out;
     if (unopened) AddUnopened(suite, run);
     for (const StepRun& step : run.steps) AddStep(suite, run, step, out);
+    for (std::size_t i = plan.steps.size() - skipped; i < plan.steps.size(); ++i) AddSkipped(suite, plan, plan.steps[i]);
     suite.append_child("system-out").text() = out.c_str();
     suite.append_child("system-err").text() = records::JoinedMessages(run.messages).c_str();
 }
 
 }  // namespace
 
-std::string JunitDocument(const std::vector<BoardRun>& runs) {
+std::string JunitDocument(const TestPlan& plan, const std::vector<BoardRun>& runs) {
     pugi::xml_document document;
     pugi::xml_node declaration = document.append_child(pugi::node_declaration);
     declaration.append_attribute("version") = "1.0";
     declaration.append_attribute("encoding") = "UTF-8";
     pugi::xml_node suites = document.append_child("testsuites");
-    for (std::size_t i = 0; i < runs.size(); ++i) AddSuite(suites, runs[i], static_cast<int>(i));
+    for (std::size_t i = 0; i < runs.size(); ++i) AddSuite(suites, plan, runs[i], static_cast<int>(i));
     std::ostringstream text;
     document.save(text, "  ");
     return text.str();

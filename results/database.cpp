@@ -28,4 +28,16 @@ Value OptionalText(const std::optional<std::string>& text) {
     return {};
 }
 
+void SetText(Value& value, const char* text, std::size_t size) {
+    if (auto* kept = std::get_if<std::string>(&value)) return (void)kept->assign(text, size);
+    value.emplace<std::string>(text, size);
+}
+
+common::Result<std::vector<Row>> Database::Query(const std::string& sql, const std::vector<Value>& parameters) {
+    std::vector<Row> rows;
+    const common::Status read = QueryEach(sql, parameters, [&](const Row& row) { rows.push_back(row); });
+    if (!read) return common::Failure(read.error());
+    return rows;
+}
+
 }  // namespace results

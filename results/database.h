@@ -25,6 +25,9 @@ std::optional<std::int64_t> IntegerOf(const Value& value);
 Value OptionalReal(const std::optional<double>& number);
 Value OptionalText(const std::optional<std::string>& text);
 
+// `value` set to a text, keeping its string's memory when it holds one.
+void SetText(Value& value, const char* text, std::size_t size);
+
 class Database {
 public:
     virtual ~Database() = default;
@@ -33,7 +36,11 @@ public:
     // its password.
     virtual const std::string& Name() const = 0;
 
-    virtual common::Result<std::vector<Row>> Query(const std::string& sql, const std::vector<Value>& parameters = {}) = 0;
+    // The rows a query gives, each handed to `take` as it is read: one row
+    // reused throughout, so reading many costs no memory per row.
+    virtual common::Status QueryEach(const std::string& sql, const std::vector<Value>& parameters,
+                                     const std::function<void(const Row&)>& take) = 0;
+    common::Result<std::vector<Row>> Query(const std::string& sql, const std::vector<Value>& parameters = {});
     // A statement: the number of rows it changed.
     virtual common::Result<std::int64_t> Execute(const std::string& sql,
                                                  const std::vector<Value>& parameters = {}) = 0;

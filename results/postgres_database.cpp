@@ -41,21 +41,23 @@ std::string NumberText(double number) {
     return std::string(text, end);
 }
 
-Value FieldValue(const pqxx::field& field, pqxx::oid type) {
-    if (field.is_null()) return {};
+// A field into `value`, by its column's type.
+void Read(const pqxx::field& field, pqxx::oid type, Value& value) {
+    if (field.is_null()) return (void)(value = std::monostate{});
     const char* text = field.c_str();
     switch (type) {
-    case kBool: return std::int64_t{text[0] == 't' ? 1 : 0};
+    case kBool: value = std::int64_t{text[0] == 't' ? 1 : 0}; return;
     case kInt2:
     case kInt4:
-    case kInt8: return static_cast<std::int64_t>(std::strtoll(text, nullptr, 10));
+    case kInt8: value = static_cast<std::int64_t>(std::strtoll(text, nullptr, 10)); return;
     case kFloat4:
-    case kFloat8: return std::strtod(text, nullptr);
+    case kFloat8: value = std::strtod(text, nullptr); return;
     case kNumeric:
         if (std::string_view(text).find('.') == std::string_view::npos)
-            return static_cast<std::int64_t>(std::strtoll(text, nullptr, 10));
-        return std::strtod(text, nullptr);
-    default: return std::string(text);
+            value = static_cast<std::int64_t>(std::strtoll(text, nullptr, 10));
+        else value = std::strtod(text, nullptr);
+        return;
+    default: SetText(value, text, field.size());
     }
 }
 
@@ -66,16 +68,15 @@ public:
 
     const std::string& Name() const override { return name_; }
 
-    common::Result<std::vector<Row>> Query(const std::string& sql, const std::vector<Value>& parameters) override {
-        return Run<std::vector<Row>>(sql, parameters, [](const pqxx::result& result) {
-            std::vector<Row> rows;
+    common::Status QueryEach(const std::string& sql, const std::vector<Value>& parameters,
+                             const std::function<void(const Row&)>& take) override {
+        return Run<common::Done>(sql, parameters, [&](const pqxx::result& result) {
+            Row row(static_cast<std::size_t>(result.columns()));
             for (const pqxx::row& fields : result) {
-                Row row;
-                for (pqxx::row::size_type i = 0; i < fields.size(); ++i)
-                    row.push_back(FieldValue(fields[i], result.column_type(i)));
-                rows.push_back(std::move(row));
+                for (pqxx::row::size_type i = 0; i < fields.size(); ++i) Read(fields[i], result.column_type(i), row[i]);
+                take(row);
             }
-            return rows;
+            return common::Done{};
         });
     }
 

@@ -1,6 +1,6 @@
 #include "results/run_listing.h"
 
-#include "results/report_document.h"
+#include "plan/report_document.h"
 
 namespace results {
 namespace {
@@ -75,7 +75,7 @@ std::string Csv(const std::vector<plan::BoardRun>& runs) {
 std::string Json(const std::vector<plan::BoardRun>& runs) {
     std::string lines;
     for (const plan::BoardRun& run : runs)
-        lines += ReportDocument(run).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+        lines += plan::ReportDocument(run).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
     return lines;
 }
 

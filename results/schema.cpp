@@ -28,6 +28,12 @@ const std::vector<std::vector<std::string>>& SchemaSteps() {
             "ALTER TABLE samples ADD COLUMN equals TEXT",
             "ALTER TABLE samples ADD COLUMN matches TEXT",
         },
+        {
+            // Yield reads every run of the window a unit at a time; this
+            // index holds all it reads, so the table itself is not read.
+            "DROP INDEX runs_by_unit",
+            "CREATE INDEX runs_by_unit ON runs (unit, started, run_id, verdict, station, plan)",
+        },
     };
     return steps;
 }

@@ -10,7 +10,8 @@
 //            marginal_min, marginal_max, equals, matches
 //
 // Version 1 held the columns before the semicolons; version 2 added the
-// rest, so a run read back from the store gives its whole report.
+// rest, so a run read back from the store gives its whole report; version
+// 3 widened the index by unit to all that yield reads.
 
 #include "results/database.h"
 
@@ -19,7 +20,7 @@
 
 namespace results {
 
-inline constexpr int kSchemaVersion = 2;
+inline constexpr int kSchemaVersion = 3;
 
 // Each version's statements, from nothing to version 1, then 1 to 2...
 const std::vector<std::vector<std::string>>& SchemaSteps();

@@ -44,13 +44,17 @@ public:
 
     const std::string& Name() const override { return name_; }
 
-    common::Result<std::vector<Row>> Query(const std::string& sql, const std::vector<Value>& parameters) override {
-        return Guarded<std::vector<Row>>([&] {
+    common::Status QueryEach(const std::string& sql, const std::vector<Value>& parameters,
+                             const std::function<void(const Row&)>& take) override {
+        return Guarded<common::Done>([&] {
             SQLite::Statement& statement = Prepared(sql, parameters);
-            std::vector<Row> rows;
-            while (statement.executeStep()) rows.push_back(RowOf(statement));
+            Row row(static_cast<std::size_t>(statement.getColumnCount()));
+            while (statement.executeStep()) {
+                Read(statement, row);
+                take(row);
+            }
             statement.reset();  // ends its read of the file
-            return rows;
+            return common::Done{};
         });
     }
 
@@ -123,16 +127,16 @@ private:
         statement.bind(name);
     }
 
-    static Row RowOf(SQLite::Statement& statement) {
-        Row row;
-        for (int i = 0; i < statement.getColumnCount(); ++i) {
-            const SQLite::Column column = statement.getColumn(i);
-            if (column.isInteger()) row.emplace_back(static_cast<std::int64_t>(column.getInt64()));
-            else if (column.isFloat()) row.emplace_back(column.getDouble());
-            else if (column.isNull()) row.emplace_back();
-            else row.emplace_back(column.getString());
+    static void Read(SQLite::Statement& statement, Row& row) {
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            const SQLite::Column column = statement.getColumn(static_cast<int>(i));
+            switch (column.getType()) {
+            case SQLITE_INTEGER: row[i] = static_cast<std::int64_t>(column.getInt64()); break;
+            case SQLITE_FLOAT: row[i] = column.getDouble(); break;
+            case SQLITE_NULL: row[i] = std::monostate{}; break;
+            default: SetText(row[i], static_cast<const char*>(column.getBlob()), static_cast<std::size_t>(column.getBytes()));
+            }
         }
-        return row;
     }
 
     std::string name_;

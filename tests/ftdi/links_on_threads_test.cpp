@@ -1,7 +1,8 @@
 // Two boards open in one process, each worked by its own thread at once, as
 // a test plan over several boards runs them: libftdi over two emulated
 // chips, traced. Every record, and every trace entry, belongs to its own
-// link, and each entry is whole.
+// link, each entry is whole, and each link's entries come in the order its
+// exchanges ran.
 
 #include "board/connection.h"
 #include "ftdi/real_backend.h"
@@ -78,8 +79,11 @@ TEST(LinksOnThreads, TwoBoardsRunAtOnceEachWithItsOwnRecordsAndTrace) {
         // Each entry under this link's device is the open's or its
         // operation's, and each of its replies is in an exchange entry.
         int replies = 0;
+        std::string last;  // fixed-width UTC times order as text
         for (const nlohmann::json& entry : entries) {
             if (entry["device"] != lane.selector) continue;
+            EXPECT_LE(last, entry["time"].get<std::string>()) << entry;
+            last = entry["time"];
             if (entry["kind"] == "call") {
                 EXPECT_EQ(entry["operation"], "open") << entry;
                 continue;

@@ -89,6 +89,22 @@ TEST(ManPage, NamesEveryOptionOfEachCommand) {
     }
 }
 
+// The SYNOPSIS lines of `quillane-cli test`, which a new option of the
+// command is easily left out of.
+TEST(ManPage, SynopsisOfTestNamesEachOfItsOptions) {
+    const std::string page = PlainText(QUILLANE_MAN_DIR "/quillane-cli.1");
+    const std::size_t start = page.find("\n.B quillane-cli test\n");
+    ASSERT_NE(start, std::string::npos) << "no synopsis of quillane-cli test";
+    const std::set<std::string> synopsis =
+        testing_support::OptionsIn(page.substr(start, page.find("\n.br\n", start) - start));
+    const std::set<std::string> described = testing_support::OptionsIn(testing_support::OptionLines(
+        testing_support::Output({QUILLANE_CLI_EXECUTABLE, "test", "--help"})));
+    for (const std::string& option : described) {
+        if (option == "-h" || option == "--help") continue;
+        EXPECT_TRUE(synopsis.count(option)) << "the synopsis of quillane-cli test lacks " << option;
+    }
+}
+
 TEST(ManPage, DescribesEachOptionHelpDescribes) {
     for (const Program& program : kPrograms) {
         SCOPED_TRACE(program.name);

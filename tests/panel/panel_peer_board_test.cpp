@@ -8,16 +8,39 @@
 #include "sim/peer_board.h"
 #include "sim/simulated_backend.h"
 
+#include "support/temporary_folder.h"
+
 #include <QtTest>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace res;
 
 namespace {
 
-const std::string kModel = std::string("board=exec:") + QUILLANE_PYTHON3 + " -S " + QUILLANE_FIRMWARE_MODEL;
+std::string Model(const std::filesystem::path& pidFile) {
+    return std::string("board=exec:") + QUILLANE_PYTHON3 + " -S " + QUILLANE_FIRMWARE_MODEL + " --pid-file " +
+           pidFile.string();
+}
+
+// The model's start-up (tenths of a second on a busy machine) would
+// otherwise count against the first press's time-out.
+void WaitForModel(const std::filesystem::path& pidFile) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (;;) {
+        std::ifstream file(pidFile);
+        int pid = 0;
+        if (file >> pid && pid > 0) return;
+        if (std::chrono::steady_clock::now() > deadline) qFatal("the firmware model never started");
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
 
 struct Press {
     int button;
@@ -38,8 +61,9 @@ std::unique_ptr<driver::DriverBackend> Board(const std::string& settings) {
 }
 
 // Every read-out after each press, and every message, in order.
-QStringList Session(PanelHarness& harness) {
+QStringList Session(PanelHarness& harness, const std::function<void()>& opened = [] {}) {
     harness.Open();
+    opened();
     QStringList seen;
     for (const Press& press : kPresses) {
         harness.Press(press.button);
@@ -63,8 +87,10 @@ private slots:
             PanelHarness harness(Board(""));
             builtIn = Session(harness);
         }
-        PanelHarness harness(Board(kModel));
-        QCOMPARE(Session(harness), builtIn);
+        const TemporaryFolder folder;
+        const std::filesystem::path pidFile = folder.Path() / "model.pid";
+        PanelHarness harness(Board(Model(pidFile)));
+        QCOMPARE(Session(harness, [&] { WaitForModel(pidFile); }), builtIn);
         QVERIFY(harness.messages.empty());
         QVERIFY(lines.empty());
     }

@@ -49,7 +49,8 @@ TEST_F(ResultsCommand, ListsAUnitsRunsNewestFirstInEachFormat) {
     const ProcessResult json = Run({"results", "--format=json", "--unit=TVN0042"}, {{"QUILLANE_RESULTS", file_}});
     ASSERT_EQ(json.status, 0) << json.err;
     const nlohmann::json first = nlohmann::json::parse(json.out.substr(0, json.out.find('\n')));
-    EXPECT_EQ(first["run_id"], "r2");
+    EXPECT_EQ(first["run"], "r2");
+    EXPECT_EQ(first["version"], "3");
     EXPECT_EQ(first["steps"][1]["limits"]["min"], 60.0);
     EXPECT_EQ(first["steps"][1]["samples"][2]["number"], 70.3);
 

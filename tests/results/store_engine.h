@@ -20,11 +20,7 @@ inline std::string EngineName(const testing::TestParamInfo<EngineKind>& info) {
     return info.param == EngineKind::Sqlite ? "Sqlite" : "Postgres";
 }
 
-// One server for every test of the process: initdb takes seconds.
-inline testing_support::PostgresServer& SharedServer() {
-    static testing_support::PostgresServer server;
-    return server;
-}
+using testing_support::SharedServer;
 
 class StoreEngine : public testing::TestWithParam<EngineKind> {
 protected:
@@ -35,6 +31,17 @@ protected:
         }
         if (!testing_support::PostgresServer::Installed()) GTEST_SKIP() << "postgresql-15 is not installed";
         ASSERT_EQ(SharedServer().Error(), "");
+        database_ = SharedServer().NewDatabase();
+        target_ = SharedServer().Uri(database_);
+    }
+
+    // A store of its own from here on, empty: a file named after `name`,
+    // or a new database.
+    void UseAnotherStore(const std::string& name) {
+        if (GetParam() == EngineKind::Sqlite) {
+            target_ = folder_ / (name + ".sqlite");
+            return;
+        }
         database_ = SharedServer().NewDatabase();
         target_ = SharedServer().Uri(database_);
     }

@@ -1,9 +1,9 @@
 // The results store on both engines alike: a run read back as stored, kept
 // once however often it is stored, whole or not at all; boards and
 // processes storing at once; queries and yield against figures worked out
-// by hand; the schema upgraded from its first version, a newer one refused.
+// by hand; the schema upgraded from each older version, a newer one refused.
 
-#include "results/report_document.h"
+#include "plan/report_document.h"
 #include "results/run_keeper.h"
 #include "results/run_query.h"
 #include "results/run_writer.h"
@@ -48,7 +48,7 @@ TEST_P(StoreEngines, ReadsARunBackAsItWasStored) {
     const auto found = results::FindRuns(*store, {});
     ASSERT_TRUE(found) << found.error();
     ASSERT_EQ(found->size(), 1u);
-    EXPECT_EQ(results::ReportDocument(found->front()).dump(2), results::ReportDocument(run).dump(2));
+    EXPECT_EQ(plan::ReportDocument(found->front()).dump(2), plan::ReportDocument(run).dump(2));
 }
 
 TEST_P(StoreEngines, KeepsOneCopyOfARunStoredAgain) {
@@ -181,47 +181,69 @@ TEST_P(StoredLine, CountsYieldAsWorkedOutByHand) {
     }
 }
 
-TEST_P(StoreEngines, UpgradesAStoreOfTheFirstVersionInPlace) {
-    {
-        auto first = OpenUnchanged();
-        ASSERT_TRUE(first);
-        ASSERT_TRUE(results::UpgradeSchema(*first, 1));
-        for (const char* sql :
-             {"INSERT INTO runs (run_id, plan, plan_version, station, unit, device, started, finished, verdict) "
-              "VALUES ('old', 'Torvane end of line', '2', 'st1', 'TVN0007', 'FTEMU001:B', '2026-01-05T10:00:00.000Z', "
-              "'2026-01-05T10:00:04.000Z', 'pass')",
-              "INSERT INTO samples (run_id, step, step_name, operation, sample, value, number, unit, ok, messages, "
-              "reply, ms, min, max, verdict) VALUES ('old', 1, 'board temperature', 'read-temp', 1, '77.1° F', 77.1, "
-              "'°F', 1, '[]', '0191', 2.5, 60, 90, 'pass')"}) {
-            ASSERT_TRUE(first->Execute(sql)) << sql;
-        }
-    }
-    auto store = Open();
-    ASSERT_TRUE(store);
-    EXPECT_EQ(*results::StoredSchemaVersion(*store), results::kSchemaVersion);
-    const auto old = results::FindRuns(*store, {.unit = "TVN0007"});
-    ASSERT_TRUE(old) << old.error();
-    ASSERT_EQ(old->size(), 1u);
-    ASSERT_EQ(old->front().steps.size(), 1u);
-    EXPECT_EQ(old->front().steps[0].samples[0].record.number, 77.1);
-    EXPECT_EQ(old->front().steps[0].limits.max, 90.0);
-    EXPECT_FALSE(old->front().steps[0].limits.marginalMin);
+// The index yield reads the runs through, as the store's engine describes it.
+std::string UnitIndex(results::Database& store, EngineKind engine) {
+    const auto rows = store.Query(engine == EngineKind::Sqlite
+                                      ? "SELECT sql FROM sqlite_master WHERE type = 'index' AND name = 'runs_by_unit'"
+                                      : "SELECT indexdef FROM pg_indexes WHERE indexname = 'runs_by_unit'");
+    EXPECT_TRUE(rows) << rows.error();
+    return rows && !rows->empty() ? results::TextOf(rows->front().front()).value_or("") : "";
+}
 
-    const plan::BoardRun run = MakeRun({.runId = "new"});
-    ASSERT_TRUE(results::StoreRun(*store, run));
-    EXPECT_EQ(results::ReportDocument(results::FindRuns(*store, {.unit = run.unit})->front()).dump(),
-              results::ReportDocument(run).dump());
+TEST_P(StoreEngines, UpgradesAnOlderStoreInPlace) {
+    for (const int version : {1, 2}) {
+        SCOPED_TRACE("from version " + std::to_string(version));
+        UseAnotherStore("from-" + std::to_string(version));
+        {
+            auto older = OpenUnchanged();
+            ASSERT_TRUE(older);
+            ASSERT_TRUE(results::UpgradeSchema(*older, version));
+            for (const char* sql :
+                 {"INSERT INTO runs (run_id, plan, plan_version, station, unit, device, started, finished, verdict) "
+                  "VALUES ('old', 'Torvane end of line', '2', 'st1', 'TVN0007', 'FTEMU001:B', "
+                  "'2026-01-05T10:00:00.000Z', '2026-01-05T10:00:04.000Z', 'pass')",
+                  "INSERT INTO samples (run_id, step, step_name, operation, sample, value, number, unit, ok, messages, "
+                  "reply, ms, min, max, verdict) VALUES ('old', 1, 'board temperature', 'read-temp', 1, '77.1° F', "
+                  "77.1, '°F', 1, '[]', '0191', 2.5, 60, 90, 'pass')"}) {
+                ASSERT_TRUE(older->Execute(sql)) << sql;
+            }
+        }
+        auto store = Open();
+        ASSERT_TRUE(store);
+        EXPECT_EQ(*results::StoredSchemaVersion(*store), results::kSchemaVersion);
+        EXPECT_NE(UnitIndex(*store, GetParam()).find("(unit, started, run_id, verdict, station, plan)"),
+                  std::string::npos)
+            << UnitIndex(*store, GetParam());
+        const auto old = results::FindRuns(*store, {.unit = "TVN0007"});
+        ASSERT_TRUE(old) << old.error();
+        ASSERT_EQ(old->size(), 1u);
+        ASSERT_EQ(old->front().steps.size(), 1u);
+        EXPECT_EQ(old->front().steps[0].samples[0].record.number, 77.1);
+        EXPECT_EQ(old->front().steps[0].limits.max, 90.0);
+        EXPECT_FALSE(old->front().steps[0].limits.marginalMin);
+
+        const plan::BoardRun run = MakeRun({.runId = "new"});
+        ASSERT_TRUE(results::StoreRun(*store, run));
+        EXPECT_EQ(plan::ReportDocument(results::FindRuns(*store, {.unit = run.unit})->front()).dump(),
+                  plan::ReportDocument(run).dump());
+        const auto yields = results::FindYield(*store, {}, results::YieldBy::Plan);
+        ASSERT_TRUE(yields) << yields.error();
+        ASSERT_EQ(yields->size(), 1u);
+        const results::YieldRow& both = yields->front();
+        EXPECT_EQ(std::tie(both.runs, both.units, both.passed, both.firstPass),
+                  std::make_tuple(std::int64_t{2}, std::int64_t{2}, std::int64_t{2}, std::int64_t{2}));
+    }
 }
 
 TEST_P(StoreEngines, RefusesAStoreNewerThanItKnows) {
     {
         auto store = Open();
         ASSERT_TRUE(store);
-        ASSERT_TRUE(store->Execute("UPDATE schema_version SET version = 3"));
+        ASSERT_TRUE(store->Execute("UPDATE schema_version SET version = 4"));
     }
     const auto refused = results::OpenStore(results::ChooseTarget(Target()));
     ASSERT_FALSE(refused);
-    EXPECT_NE(refused.error().find(" holds results in schema version 3; this quillane-cli knows up to version 2: use "
+    EXPECT_NE(refused.error().find(" holds results in schema version 4; this quillane-cli knows up to version 3: use "
                                    "a newer quillane-cli with this store"),
               std::string::npos)
         << refused.error();

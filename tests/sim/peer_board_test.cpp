@@ -12,11 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -25,7 +27,10 @@ const std::string kModel = std::string(QUILLANE_PYTHON3) + " -S " + QUILLANE_FIR
 
 class PeerBoard : public ::testing::Test {
 protected:
-    void TearDown() override { Disconnect(); }
+    void TearDown() override {
+        Disconnect();
+        std::filesystem::remove(pidFile_);
+    }
     void Disconnect() {
         link = board::Link();
         backend_.reset();
@@ -44,11 +49,32 @@ protected:
     }
     const std::vector<std::uint8_t>& Wire() { return sim_->Board().ReceivedLog(); }
 
+    // The firmware model started with `options`, and running: its start-up
+    // (tenths of a second on a busy machine) would otherwise eat into the
+    // first exchange's time-out, which the fault rows time against.
+    void ConnectToModel(const std::string& options = "") {
+        std::filesystem::remove(pidFile_);
+        Connect("board=exec:" + kModel + " --pid-file " + pidFile_.string() + options);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (ModelPid() == 0) {
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the model never started";
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    // What the model wrote once started; 0 before.
+    pid_t ModelPid() const {
+        std::ifstream file(pidFile_);
+        pid_t pid = 0;
+        return file >> pid ? pid : 0;
+    }
+
     board::Link link;
     std::vector<std::string> messages;
     std::vector<std::string> lines;  // about the peer
 
 private:
+    const std::filesystem::path pidFile_ =
+        std::filesystem::temp_directory_path() / ("quillane-peer-pid-" + std::to_string(getpid()));
     common::ScopedHook<board::MessageSink> messageSink_ =
         board::messageSinkHook.Install([this](std::string_view text) { messages.emplace_back(text); });
     common::ScopedHook<common::LineSink> peerLines_ =
@@ -58,7 +84,7 @@ private:
 };
 
 TEST_F(PeerBoard, AProgramAnswersAsTheBuiltInBoard) {
-    Connect("board=exec:" + kModel);
+    ConnectToModel();
     for (const OperationCase& op : Operations()) {
         SCOPED_TRACE(op.name);
         const std::size_t before = Wire().size();
@@ -72,18 +98,12 @@ TEST_F(PeerBoard, AProgramAnswersAsTheBuiltInBoard) {
 
 // The program runs while the link is open, and not after.
 TEST_F(PeerBoard, AProgramEndsWithTheLink) {
-    const std::filesystem::path pidFile =
-        std::filesystem::temp_directory_path() / ("quillane-peer-pid-" + std::to_string(getpid()));
-    std::filesystem::remove(pidFile);
-    Connect("board=exec:" + kModel + " --pid-file " + pidFile.string());
+    ConnectToModel();
     ASSERT_EQ(AsText(board::ConvertA0(link)), "7");
-    std::ifstream file(pidFile);
-    pid_t pid = 0;
-    ASSERT_TRUE(file >> pid);
+    const pid_t pid = ModelPid();
     EXPECT_EQ(kill(pid, 0), 0) << "running while the link is open";
     Disconnect();
     EXPECT_EQ(kill(pid, 0), -1) << "ended, and waited for, when the link closed";
-    std::filesystem::remove(pidFile);
 }
 
 // The server prints where it listens once it does.
@@ -117,24 +137,25 @@ TEST_F(PeerBoard, ServersAnswerOverUnixAndTcpSockets) {
 }
 
 TEST_F(PeerBoard, FaultyPeersGiveTheSilentBoardsMessagesAndOneLine) {
+    const auto readA0 = [](board::Link& link) { return AsText(board::ReadA0(link)); };
     const struct {
         const char* name;
+        std::string model;     // the firmware model's options; empty: `settings` instead
         std::string settings;
         Operation run;
         Messages messages;
         std::string line;  // what the one line about the peer says; empty: none
     } rows[] = {
-        {"slow but in time", "board=exec:" + kModel + " --slow 120", [](board::Link& link) { return AsText(board::ReadA0(link)); }, {}, ""},
-        {"too slow", "board=exec:" + kModel + " --slow 400", [](board::Link& link) { return AsText(board::ReadA0(link)); },
-         {"Timeout occurred", "Torvane module not responding to commands.(127)"}, "sent nothing within the time-out"},
-        {"closes mid-reply", "board=exec:" + kModel + " --close-mid-reply", [](board::Link& link) { return AsText(board::ReadTemp(link)); },
+        {"slow but in time", " --slow 120", "", readA0, {}, ""},
+        {"too slow", " --slow 400", "", readA0, {"Timeout occurred", "Torvane module not responding to commands.(127)"},
+         "sent nothing within the time-out"},
+        {"closes mid-reply", " --close-mid-reply", "", [](board::Link& link) { return AsText(board::ReadTemp(link)); },
          {"Torvane module not responding to commands."}, "closed the link"},
-        {"garbage", "board=exec:" + kModel + " --garbage", [](board::Link& link) { return AsText(board::ReadA0(link)); },
-         {"Torvane module not responding to commands.(127)"}, ""},
-        {"no such program", "board=exec:/nonexistent/firmware", [](board::Link& link) { return AsText(board::ReadA0(link)); },
+        {"garbage", " --garbage", "", readA0, {"Torvane module not responding to commands.(127)"}, ""},
+        {"no such program", "", "board=exec:/nonexistent/firmware", readA0,
          {"Timeout occurred", "Torvane module not responding to commands.(127)"},
          "the board at exec:/nonexistent/firmware is not there (/nonexistent/firmware: No such file or directory)"},
-        {"no such socket", "board=unix:/nonexistent/firmware.sock", [](board::Link& link) { return AsText(board::ReadA0(link)); },
+        {"no such socket", "", "board=unix:/nonexistent/firmware.sock", readA0,
          {"Timeout occurred", "Torvane module not responding to commands.(127)"},
          "the board at unix:/nonexistent/firmware.sock is not there (connect: No such file or directory); start its "
          "firmware first"},
@@ -142,7 +163,8 @@ TEST_F(PeerBoard, FaultyPeersGiveTheSilentBoardsMessagesAndOneLine) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         lines.clear();
-        Connect(row.settings);
+        if (row.model.empty()) Connect(row.settings);
+        else ConnectToModel(row.model);
         const std::optional<std::string> result = row.run(link);
         EXPECT_EQ(result.has_value(), row.messages.empty());
         EXPECT_EQ(messages, row.messages);

@@ -1,8 +1,9 @@
 // quillane-cli test as a station runs it: the example plan on three
 // emulated boards at once, one of them without a serial number and one too
 // hot; their verdicts, the report files, the JUnit file (checked against
-// the common JUnit schema) and the blank board's new serial number. Then a
-// board that does not open, and the usage errors that open nothing.
+// the common JUnit schema), the runs in the results store and the blank
+// board's new serial number. Then a board that does not open, and the
+// usage errors that open nothing.
 
 #include "board/default_ee_data.h"
 #include "eeprom/image_file.h"
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 
 namespace {
 
@@ -97,7 +99,8 @@ TEST_F(Station, RunsTheExamplePlanOnThreeBoardsAtOnce) {
     // this takes ten seconds, not thirty (bench/station_parallel.sh measures it).
     std::vector<std::string> arguments = kThreeBoards;
     arguments.insert(arguments.end(), {"--report-dir=" + folder_ / "reports", "--junit=" + folder_ / "junit.xml",
-                                       "--serial-counter=" + folder_ / "counter", "--station=line-3"});
+                                       "--serial-counter=" + folder_ / "counter", "--station=line-3",
+                                       "--results=" + folder_ / "line.sqlite"});
     const ProcessResult run = Test(arguments);
     EXPECT_EQ(run.status, 1) << run.err;
     EXPECT_TRUE(run.out.ends_with("3 boards: 2 pass, 1 fail\n")) << run.out;
@@ -143,6 +146,29 @@ TEST_F(Station, RunsTheExamplePlanOnThreeBoardsAtOnce) {
     EXPECT_TRUE(Contains(junit, R"x(<failure message="104.0° F (limits 60 .. 90, 62 .. 88 marginal)" type="fail")x"))
         << junit;
     EXPECT_TRUE(Contains(junit, R"(<property name="board temperature" value="77.1° F")")) << junit;
+    // BOARD02 stopped at its failed second step; the two steps after it are
+    // there, skipped.
+    EXPECT_TRUE(Contains(junit, R"(tests="4" failures="1" errors="0" skipped="2")")) << junit;
+    EXPECT_TRUE(Contains(junit, "<testcase name=\"read-ad5\" classname=\"Torvane end of line\" time=\"0\">\n"
+                                "      <skipped message=\"not run: an earlier step failed\" />"))
+        << junit;
+
+    // The three boards, stored at once, each read back as its report file
+    // holds it, to the last field.
+    const ProcessResult stored =
+        RunProcess(QUILLANE_CLI, {"results", "--format=json", "--results=" + folder_ / "line.sqlite"});
+    ASSERT_EQ(stored.status, 0) << stored.err;
+    std::istringstream lines(stored.out);
+    std::map<std::string, nlohmann::json> documents;
+    for (std::string line; std::getline(lines, line);) {
+        const nlohmann::json document = nlohmann::json::parse(line);
+        documents[document["unit"]] = document;
+    }
+    ASSERT_EQ(documents.size(), 3u) << stored.out;
+    for (const auto& [unit, report] : reports) {
+        SCOPED_TRACE(unit);
+        EXPECT_EQ(documents[unit].dump(2), report.dump(2));
+    }
 }
 
 TEST_F(Station, ABoardThatDoesNotOpenIsAnErrorAndTheOthersStillRun) {

@@ -120,4 +120,10 @@ private:
     std::string error_;
 };
 
+// One server for every test of the process: initdb takes seconds.
+inline PostgresServer& SharedServer() {
+    static PostgresServer server;
+    return server;
+}
+
 }  // namespace testing_support

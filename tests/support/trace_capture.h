@@ -1,7 +1,8 @@
 #pragma once
 // A trace installed for a test: its sink keeps each write as one entry, in
 // the order written, and the trace decorator goes around the backend the
-// test installs.
+// test installs. The entries are read once the sink's thread has written
+// all handed over so far.
 
 #include "common/hook.h"
 #include "driver/trace_sink.h"
@@ -30,6 +31,7 @@ public:
 
     // Each write the sink made, newline included.
     std::vector<std::string> Entries() const {
+        static_cast<void>(sink_->Written());
         const std::lock_guard lock(mutex_);
         return entries_;
     }
