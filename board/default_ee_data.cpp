@@ -53,9 +53,7 @@ FT_PROGRAM_DATA DefaultEeConfig() {
 }
 
 driver::EeRecord DefaultEeRecordFor(const eeprom::Image* current) {
-    driver::EeRecord record = driver::CopyRecord(DefaultEeConfig());
-    if (current != nullptr) record.serialNumber = eeprom::SerialNumberToWrite(DefaultEeConfig(), *current);
-    return record;
+    return eeprom::RecordKeepingSerial(DefaultEeConfig(), current);
 }
 
 constinit common::Hook<bool> skipEeBackupHook;

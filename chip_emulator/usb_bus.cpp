@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
+#include <mutex>
 
 namespace chip_emulator {
 namespace {
@@ -236,9 +237,19 @@ Bus& TheBus() {
     return bus;
 }
 
+// Links on several threads open and list at once: the first of them plugs
+// the bus in, and plugging or a control's change is one at a time.
+std::recursive_mutex& BusTurn() {
+    static std::recursive_mutex turn;
+    return turn;
+}
+
 }  // namespace
 
-const std::vector<libusb_device*>& PluggedDevices() { return TheBus().Devices(); }
+const std::vector<libusb_device*>& PluggedDevices() {
+    const std::lock_guard turn(BusTurn());
+    return TheBus().Devices();
+}
 
 libusb_device* BoardDevice() {
     for (libusb_device* device : PluggedDevices()) {
@@ -248,16 +259,29 @@ libusb_device* BoardDevice() {
 }
 
 common::Status Plug(std::string_view chips, std::string_view boardSettings, std::string_view chipOptions) {
+    const std::lock_guard turn(BusTurn());
     return TheBus().Plug(chips, boardSettings, chipOptions);
 }
 
-void Unplug() { TheBus().Unplug(); }
+void Unplug() {
+    const std::lock_guard turn(BusTurn());
+    TheBus().Unplug();
+}
 
-void Replug() { TheBus().Replug(); }
+void Replug() {
+    const std::lock_guard turn(BusTurn());
+    TheBus().Replug();
+}
 
-void Reenumerate(libusb_device* device) { TheBus().Reenumerate(device); }
+void Reenumerate(libusb_device* device) {
+    const std::lock_guard turn(BusTurn());
+    TheBus().Reenumerate(device);
+}
 
-void ApplyControls() { TheBus().ApplyControls(); }
+void ApplyControls() {
+    const std::lock_guard turn(BusTurn());
+    TheBus().ApplyControls();
+}
 
 void Reference(libusb_device* device) { ++device->references; }
 

@@ -65,7 +65,8 @@ void Unplug();
 // Unplugs every chip and plugs it in again, keeping its EEPROM.
 void Replug();
 // What the control socket accepted is carried out here, at the start of the
-// libusb calls that reach a chip, on the program's own thread.
+// libusb calls that reach a chip, on the program's own thread. These calls
+// take turns, as links on several threads open and list the bus at once.
 void ApplyControls();
 // `device` leaves the bus and its chip comes back as a new device, as after
 // a port reset that changed its descriptors.

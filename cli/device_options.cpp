@@ -2,7 +2,7 @@
 
 #include "board/connection.h"
 #include "cli/error_line.h"
-#include "ftdi/error_report.h"
+#include "common/line_capture.h"
 
 #include <vector>
 
@@ -28,7 +28,7 @@ namespace {
 // that only now, the open having failed), or what the backend said while
 // opening it.
 std::string OpenFailure(const driver::DeviceSelector& selector, const std::vector<std::string>& reasons) {
-    const auto quiet = ftdi::errorSinkHook.Install([](std::string_view) {});
+    const common::LineCapture quiet([](std::string_view) {});
     const common::Result<driver::DeviceInfo> device =
         driver::Resolve(driver::InstalledBackend()->ListDevices(), selector);
     if (!device) return device.error() + "; quillane-cli --list-devices shows the list";
@@ -39,14 +39,13 @@ std::string OpenFailure(const driver::DeviceSelector& selector, const std::vecto
 }  // namespace
 
 common::Result<board::Link> OpenBoard(const front_end::DeviceChoice& choice) {
-    // The backend's lines about this open are collected, so that the one
-    // saying why it failed is the only one printed.
+    // The backend's lines about this open are collected on this thread (other
+    // threads open boards of their own meanwhile), so that the one saying
+    // why it failed is the only one printed.
     std::vector<std::string> reasons;
     board::Link link(choice.selector);
     {
-        const auto collect = [&](std::string_view line) { reasons.emplace_back(line); };
-        const auto errors = ftdi::errorSinkHook.Install(collect);
-        const auto lines = driver::lineSinkHook.Install(collect);
+        const common::LineCapture collect([&](std::string_view line) { reasons.emplace_back(line); });
         link.SendMessagesTo([](std::string_view) {});
         board::OpenConnection(link);
         link.SendMessagesTo({});

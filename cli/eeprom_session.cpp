@@ -3,7 +3,6 @@
 #include "cli/error_line.h"
 #include "cli/exit_status.h"
 #include "eeprom/chip_eeprom.h"
-#include "eeprom/pre_write_backup.h"
 
 namespace cli {
 
@@ -23,14 +22,6 @@ std::optional<eeprom::Image> ReadImageOrSay(const board::Link& link) {
     if (image) return std::move(*image);
     PrintError(image.error());
     return std::nullopt;
-}
-
-bool BackUpOrSay(const board::Link& link, const eeprom::Image& image, bool skip) {
-    if (skip) return true;
-    const common::Result<std::filesystem::path> backup = eeprom::BackUpImage(image, link.Device());
-    if (backup) return true;
-    PrintError(backup.error() + "; nothing was written (--no-backup writes without a backup)");
-    return false;
 }
 
 }  // namespace cli

@@ -1,6 +1,6 @@
 #pragma once
 // What every eeprom subcommand does around its own work: check the device
-// options, open the board, read the chip's image, keep a backup.
+// options, open the board, read the chip's image.
 
 #include "board/link.h"
 #include "cli/device_options.h"
@@ -18,9 +18,5 @@ int WithOpenBoard(const front_end::DeviceOptions& device, const std::function<in
 
 // The open chip's image, or nothing once its error line is printed.
 std::optional<eeprom::Image> ReadImageOrSay(const board::Link& link);
-
-// Backs `image` of the link's chip up unless `skip`; false once the line
-// saying why not is printed.
-bool BackUpOrSay(const board::Link& link, const eeprom::Image& image, bool skip);
 
 }  // namespace cli

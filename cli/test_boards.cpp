@@ -1,10 +1,11 @@
 #include "cli/test_boards.h"
 
 #include "cli/error_line.h"
+#include "common/line_capture.h"
 #include "driver/printable_text.h"
-#include "ftdi/error_report.h"
 
 #include <algorithm>
+#include <thread>
 
 namespace cli {
 namespace {
@@ -22,7 +23,7 @@ driver::DeviceSelector BoardChannel(const driver::DeviceInfo& device) {
 
 common::Result<std::vector<driver::DeviceSelector>> EveryBoard() {
     std::vector<driver::DeviceSelector> selectors;
-    const auto quiet = ftdi::errorSinkHook.Install([](std::string_view) {});
+    const common::LineCapture quiet([](std::string_view) {});
     for (const driver::DeviceInfo& device : driver::InstalledBackend()->ListDevices()) {
         if (device.channel == 'B') selectors.push_back(BoardChannel(device));
     }
@@ -47,7 +48,7 @@ common::Result<std::vector<driver::DeviceSelector>> StationSelectors(const TestO
 }
 
 bool SomeBoardLacksSerial(const std::vector<driver::DeviceSelector>& selectors) {
-    const auto quiet = ftdi::errorSinkHook.Install([](std::string_view) {});
+    const common::LineCapture quiet([](std::string_view) {});
     const std::vector<driver::DeviceInfo> devices = driver::InstalledBackend()->ListDevices();
     return std::any_of(selectors.begin(), selectors.end(), [&devices](const driver::DeviceSelector& selector) {
         const common::Result<driver::DeviceInfo> device = driver::Resolve(devices, selector);
@@ -55,18 +56,39 @@ bool SomeBoardLacksSerial(const std::vector<driver::DeviceSelector>& selectors) 
     });
 }
 
+namespace {
+
+// Every selector's board opened at once, each on a thread of its own (a
+// chip that is slow to answer holds up no other), in the selectors' order.
+std::vector<std::optional<common::Result<board::Link>>> OpenAtOnce(
+    const std::vector<driver::DeviceSelector>& selectors, const front_end::DeviceChoice& choice) {
+    std::vector<std::optional<common::Result<board::Link>>> links(selectors.size());
+    std::vector<std::jthread> threads;
+    threads.reserve(selectors.size());
+    for (std::size_t i = 0; i < selectors.size(); ++i) {
+        threads.emplace_back([&, i] {
+            front_end::DeviceChoice one = choice;
+            one.selector = selectors[i];
+            links[i].emplace(OpenBoard(one));
+        });
+    }
+    threads.clear();  // joins them
+    return links;
+}
+
+}  // namespace
+
 std::vector<station::StationBoard> OpenStationBoards(const std::vector<driver::DeviceSelector>& selectors,
                                                      const front_end::DeviceChoice& choice) {
+    std::vector<std::optional<common::Result<board::Link>>> links = OpenAtOnce(selectors, choice);
     std::vector<station::StationBoard> boards;
-    for (const driver::DeviceSelector& selector : selectors) {
-        front_end::DeviceChoice one = choice;
-        one.selector = selector;
-        common::Result<board::Link> link = OpenBoard(one);
+    for (std::size_t i = 0; i < selectors.size(); ++i) {
+        common::Result<board::Link>& link = *links[i];
         station::StationBoard& board = boards.emplace_back();
-        board.selector = selector;
+        board.selector = selectors[i];
         if (!link) {
             board.reason = link.error();
-            PrintError(driver::PrintableText(driver::SelectorText(selector)) + ": " + link.error());
+            PrintError(driver::PrintableText(driver::SelectorText(selectors[i])) + ": " + link.error());
             continue;
         }
         const std::string name = driver::PrintableText(link->Name());

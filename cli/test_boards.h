@@ -19,7 +19,7 @@ common::Result<std::vector<driver::DeviceSelector>> StationSelectors(const TestO
 // plan would give it one: read from the device list, nothing opened.
 bool SomeBoardLacksSerial(const std::vector<driver::DeviceSelector>& selectors);
 
-// Each board opened in turn, its link's messages on standard error under
+// Each board opened, all at once, its link's messages on standard error under
 // its name; one that does not open says why there.
 std::vector<station::StationBoard> OpenStationBoards(const std::vector<driver::DeviceSelector>& selectors,
                                                      const front_end::DeviceChoice& choice);

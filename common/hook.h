@@ -4,7 +4,9 @@
 // guard lives, which puts back whatever was there before. Every hook is one
 // of these, so a test cannot leave its hook behind for the next, and nested
 // installs unwind in order. Hooks are installed at start-up and by tests,
-// never while board operations run on other threads.
+// never while board operations run on other threads: an install is not
+// safe against another thread's Get or install. What one thread alone
+// should hear is a common::LineCapture of its own.
 
 #include <optional>
 #include <utility>

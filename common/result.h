@@ -1,7 +1,9 @@
 #pragma once
 // One error style for the failures that are ours to describe: a result is
 // either its value or an Error carrying one line for the user (what went
-// wrong and, where we know it, what to check). Driver calls keep FT_STATUS
+// wrong and, where we know it, what to check); a subsystem whose callers
+// tell its failures apart gives an error of its own, a code beside the
+// text. Driver calls keep FT_STATUS
 // and the board link keeps its integer results; everything else returns a
 // Result or a Status.
 
@@ -15,11 +17,12 @@ struct Error {
     std::string text;
 };
 
-template <typename T>
+// `E` carries the line as its `text`.
+template <typename T, typename E = Error>
 class [[nodiscard]] Result {
 public:
     Result(T value) : state_(std::move(value)) {}
-    Result(Error error) : state_(std::move(error)) {}
+    Result(E error) : state_(std::move(error)) {}
 
     bool ok() const { return std::holds_alternative<T>(state_); }
     explicit operator bool() const { return ok(); }
@@ -32,10 +35,11 @@ public:
     const T* operator->() const { return &value(); }
 
     // Only for a failed result.
-    const std::string& error() const { return std::get<Error>(state_).text; }
+    const std::string& error() const { return failure().text; }
+    const E& failure() const { return std::get<E>(state_); }
 
 private:
-    std::variant<T, Error> state_;
+    std::variant<T, E> state_;
 };
 
 // The value of a result that carries nothing but its success.

@@ -63,7 +63,8 @@ DriverBackend* InstalledBackend();
 
 // Where the driver layer's own lines go (why an open by selector matched
 // nothing, on a backend with no error lines of its own); empty: standard
-// error, after the program's name.
+// error, after the program's name. A common::LineCapture on the calling
+// thread takes them first.
 extern common::Hook<common::LineSink> lineSinkHook;
 
 }  // namespace driver

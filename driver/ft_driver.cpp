@@ -1,6 +1,6 @@
 #include "driver/ft_driver.h"
 
-#include "common/line_sink.h"
+#include "common/line_capture.h"
 #include "driver/device_selector.h"
 #include "driver/driver_backend.h"
 
@@ -19,7 +19,7 @@ FT_STATUS DriverBackend::OpenBy(const DeviceSelector& selector, FT_HANDLE* handl
     const common::Result<DeviceInfo> device = Resolve(ListDevices(), selector);
     if (!device) {
         if (selector.kind == DeviceSelector::Kind::Index) return Open(selector.index, handle);
-        common::SendLine(lineSinkHook.Get(), NoMatchLine(device.error()));
+        common::LineCapture::Send(lineSinkHook.Get(), NoMatchLine(device.error()));
         return FT_DEVICE_NOT_FOUND;
     }
     opened = *device;

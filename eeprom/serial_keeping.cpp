@@ -9,4 +9,10 @@ std::string SerialNumberToWrite(const FT_PROGRAM_DATA& data, const Image& curren
     return chip ? chip->serialNumber : own;
 }
 
+driver::EeRecord RecordKeepingSerial(const FT_PROGRAM_DATA& data, const Image* current) {
+    driver::EeRecord record = driver::CopyRecord(data);
+    if (current != nullptr) record.serialNumber = SerialNumberToWrite(data, *current);
+    return record;
+}
+
 }  // namespace eeprom

@@ -14,4 +14,8 @@ namespace eeprom {
 // one. A chip with none gets the empty text.
 std::string SerialNumberToWrite(const FT_PROGRAM_DATA& data, const Image& current);
 
+// `data` as the record programmed onto a chip holding `current` (null: its
+// image could not be read), with the serial number SerialNumberToWrite gives.
+driver::EeRecord RecordKeepingSerial(const FT_PROGRAM_DATA& data, const Image* current);
+
 }  // namespace eeprom

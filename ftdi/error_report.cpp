@@ -1,9 +1,11 @@
 #include "ftdi/error_report.h"
 
+#include "common/line_capture.h"
+
 namespace ftdi {
 constinit common::Hook<ErrorSink> errorSinkHook;
 
-void ReportError(std::string_view line) { common::SendLine(errorSinkHook.Get(), line); }
+void ReportError(std::string_view line) { common::LineCapture::Send(errorSinkHook.Get(), line); }
 
 std::string LibftdiError(ftdi_context* context, int code) {
     const char* text = context != nullptr ? ftdi_get_error_string(context) : nullptr;

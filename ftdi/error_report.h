@@ -16,7 +16,8 @@ namespace ftdi {
 using ErrorSink = common::LineSink;
 
 // Tests collect the lines; with no sink they go to standard error, after
-// the program's name.
+// the program's name. A common::LineCapture on the reporting thread takes
+// them first.
 extern common::Hook<ErrorSink> errorSinkHook;
 void ReportError(std::string_view line);
 

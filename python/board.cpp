@@ -14,15 +14,10 @@
 namespace python {
 namespace {
 
-// An open installs process-wide line sinks while it runs (to collect why it
-// failed), so opens take turns.
-std::mutex openTurn;
-
 // Between operations nobody is there to be shown anything.
 void Quiet(std::string_view) {}
 
 board::Link Opened(const driver::DeviceSelector& selector, driver::DriverBackend& backend) {
-    const std::lock_guard turn(openTurn);
     const RoutedBackend::Opening opening(backend);
     common::Result<board::Link> link = cli::OpenBoard(front_end::DeviceChoice{selector, std::nullopt, ""});
     if (!link) throw BoardFailure(FailureKind::Device, "open", {link.error()});

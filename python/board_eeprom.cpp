@@ -1,14 +1,11 @@
 #include "python/board_eeprom.h"
 
 #include "board/default_ee_data.h"
-#include "driver/printable_text.h"
+#include "eeprom/checked_writes.h"
 #include "eeprom/chip_eeprom.h"
 #include "eeprom/image_file.h"
 #include "eeprom/pre_write_backup.h"
-#include "eeprom/restore_checks.h"
 #include "python/board_failure.h"
-
-#include <algorithm>
 
 namespace python {
 namespace {
@@ -27,28 +24,33 @@ eeprom::Image ChipImage(const board::Link& link, std::string_view operation) {
     return Checked(operation, eeprom::ReadChipImage(link.deviceHandle));
 }
 
-// An erased EEPROM reads as all ones.
-bool Blank(const eeprom::Image& image) {
-    return std::all_of(image.begin(), image.end(), [](std::uint8_t byte) { return byte == 0xFF; });
-}
+eeprom::TargetChip ChipOf(const board::Link& link) { return {link.deviceHandle, link.Device(), link.Name()}; }
 
-std::optional<std::filesystem::path> BackedUp(const board::Link& link, const eeprom::Image& image, bool backup,
-                                              std::string_view operation) {
-    if (!backup) return std::nullopt;
-    common::Result<std::filesystem::path> kept = eeprom::BackUpImage(image, link.Device());
-    if (!kept) Fail(operation, kept.error() + "; nothing was written (backup=False writes without a backup)");
-    return std::move(*kept);
-}
-
-// A damaged image (an interrupted write, say) holds no serial number to
-// keep; the chip's newest backup brings it back.
-[[noreturn]] void Damaged(const board::Link& link, const std::string& reason) {
-    const std::optional<std::filesystem::path> newest = eeprom::NewestBackupOf(link.Device());
-    Fail("eeprom-write-default",
-         "the EEPROM of " + driver::PrintableText(link.Name()) + " holds a damaged image (" + reason +
-             "), as an interrupted write leaves it: nothing was written; " +
-             (newest ? "restore its newest backup, " + newest->string() + ", with board.eeprom.restore()"
-                     : std::string("no backup of this chip was found; restore a saved image with board.eeprom.restore()")));
+// A refusal with the advice a write gives in Python's terms.
+[[noreturn]] void Refused(const board::Link& link, std::string_view operation, const eeprom::WriteFailure& failure) {
+    using eeprom::WriteRefusal;
+    switch (failure.refusal) {
+    case WriteRefusal::Unreadable:
+        if (operation == "eeprom-write-default")
+            Fail(operation, failure.text + "; no backup can be made, so nothing was written");
+        break;
+    case WriteRefusal::Damaged: {
+        // The chip's newest backup brings a damaged image back.
+        const std::optional<std::filesystem::path> newest = eeprom::NewestBackupOf(link.Device());
+        Fail(operation, failure.text + "; " +
+                            (newest ? "restore its newest backup, " + newest->string() + ", with board.eeprom.restore()"
+                                    : std::string("no backup of this chip was found; restore a saved image with "
+                                                  "board.eeprom.restore()")));
+    }
+    case WriteRefusal::BackupFailed:
+        Fail(operation, failure.text + "; nothing was written (backup=False writes without a backup)");
+    case WriteRefusal::NotAsWritten:
+        if (operation == "eeprom-write-default") Fail(operation, failure.text + "; restore the backup");
+        break;
+    default:
+        break;
+    }
+    Fail(operation, failure.text);
 }
 
 }  // namespace
@@ -80,31 +82,13 @@ std::optional<std::filesystem::path> WriteDefaultEeprom(Board& board, const std:
     constexpr std::string_view operation = "eeprom-write-default";
     std::vector<std::string> shown;
     return board.WithLink(operation, shown, [&](board::Link& link) {
-        common::Result<eeprom::Image> current = eeprom::ReadChipImage(link.deviceHandle);
-        if (!current && backup) Fail(operation, current.error() + "; no backup can be made, so nothing was written");
-        if (current && !Blank(*current)) {
-            if (const common::Result<driver::EeRecord> valid = eeprom::DecodeImage(*current); !valid) {
-                Damaged(link, valid.error());
-            }
-        }
-        driver::EeRecord record = board::DefaultEeRecordFor(current ? &*current : nullptr);
-        if (serial) record.serialNumber = *serial;
-        // Encoding it checks the texts against the image's room, before any
-        // backup or write.
-        const driver::EeRecord planned =
-            Checked(operation, eeprom::RecordAsWritten(record.Data(), current ? *current : eeprom::Image{}));
-        const std::optional<std::filesystem::path> kept =
-            current ? BackedUp(link, *current, backup, operation) : std::nullopt;
-        const FT_PROGRAM_DATA data = record.Data();
-        if (FT_EE_Program(link.deviceHandle, &data) != FT_OK) {
-            Fail(operation, "the chip refused the EEPROM write; check that it is the board's 0403:6010 part and its "
-                            "EEPROM is fitted");
-        }
-        const common::Result<driver::EeRecord> back = eeprom::DecodeImage(ChipImage(link, operation));
-        if (!back || !eeprom::DiffRecords(*back, planned).empty()) {
-            Fail(operation, "the EEPROM of " + link.Name() + " does not read back as written; restore the backup");
-        }
-        return kept;
+        const eeprom::WriteResult<eeprom::DefaultWrite> plan =
+            eeprom::PlanDefaultWrite(eeprom::ReadChipImage(link.deviceHandle), link.Name(), board::DefaultEeConfig(),
+                                     {serial, true, backup});
+        if (!plan) Refused(link, operation, plan.failure());
+        const auto written = eeprom::WriteDefault(ChipOf(link), *plan, backup);
+        if (!written) Refused(link, operation, written.failure());
+        return *written;
     });
 }
 
@@ -113,15 +97,9 @@ std::optional<std::filesystem::path> RestoreEeprom(Board& board, const std::file
     const eeprom::Image image = LoadEepromFile(file);
     std::vector<std::string> shown;
     return board.WithLink(operation, shown, [&](board::Link& link) {
-        const eeprom::Image current = ChipImage(link, operation);
-        const std::uint16_t release = link.Device() ? link.Device()->release : 0;
-        Checked(operation, eeprom::CheckRestorable(image, current, release), file.string() + ": ");
-        const std::optional<std::filesystem::path> kept = BackedUp(link, current, backup, operation);
-        Checked(operation, eeprom::WriteChipImage(link.deviceHandle, image));
-        if (ChipImage(link, operation) != image) {
-            Fail(operation, "the EEPROM of " + link.Name() + " does not read back as " + file.string());
-        }
-        return kept;
+        const auto restored = eeprom::RestoreImage(ChipOf(link), image, file.string(), backup);
+        if (!restored) Refused(link, operation, restored.failure());
+        return *restored;
     });
 }
 

@@ -7,7 +7,10 @@
 #include "support/emulated_chip_fixture.h"
 #include "support/usb_call_counts.h"
 
+#include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -67,4 +70,48 @@ TEST_F(DeviceOpen, AFailedOpenOnTheSimulatedChipSaysWhyOnce) {
     ASSERT_FALSE(opened);
     EXPECT_EQ(opened.error(), "no device matches NOPE:B (found: SIM0001:A, SIM0001:B); quillane-cli --list-devices "
                               "shows the list");
+}
+
+// Boards opened on several threads at once each hear only their own
+// failure: what the backend says about one open never reaches another's,
+// nor the process-wide sink.
+TEST_F(DeviceOpen, OpensOnSeveralThreadsAtOnceEachSayTheirOwnFailure) {
+    ASSERT_TRUE(emulator.PlugChips(kFourBoards));
+    UseBackend(ftdi::MakeRealBackend());
+    const auto open = [](const char* selector) {
+        front_end::DeviceChoice choice;
+        choice.selector = *driver::ParseDeviceSelector(selector);
+        return cli::OpenBoard(choice);
+    };
+    // Held here, so that the threads find their channels busy.
+    const common::Result<board::Link> first = open("BOARD01:B");
+    const common::Result<board::Link> second = open("BOARD02:B");
+    ASSERT_TRUE(first && second);
+    const struct {
+        const char* selector;
+        const char* failure;  // how its line begins; null: it opens
+    } rows[] = {
+        {"BOARD01:B", "cannot open FT2232C/D channel B (index 1, USB bus 1 device 2): "},
+        {"BOARD02:B", "cannot open FT2232C/D channel B (index 3, USB bus 1 device 3): "},
+        {"BOARD05:B", "no device matches BOARD05:B (found: BOARD01:A, "},
+        {"BOARD03:B", nullptr},
+        {"BOARD04:B", nullptr},
+    };
+    std::vector<std::optional<common::Result<board::Link>>> opened(std::size(rows));
+    {
+        std::vector<std::jthread> threads;
+        for (std::size_t i = 0; i < std::size(rows); ++i)
+            threads.emplace_back([&, i] { opened[i].emplace(open(rows[i].selector)); });
+    }
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(rows[i].selector);
+        const common::Result<board::Link>& link = *opened[i];
+        if (rows[i].failure == nullptr) {
+            EXPECT_TRUE(link) << link.error();
+            continue;
+        }
+        ASSERT_FALSE(link);
+        EXPECT_EQ(link.error().rfind(rows[i].failure, 0), 0u) << link.error();
+    }
+    EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
 }

@@ -1,6 +1,7 @@
 """Two boards from two threads at once, through libftdi over two emulated
 chips: each exchange lets go of the interpreter lock, so both run in about
-the time one takes. The times are printed, not held to a limit."""
+the time one takes. The times are printed, not held to a limit. Several
+threads open boards at once too, each failure its own."""
 
 import threading
 import time
@@ -42,3 +43,30 @@ def test_simulated_boards_on_threads_keep_to_their_own():
     for board in boards:
         board.close()
     assert results == [[95.0] * ROUNDS, [-67.0] * ROUNDS, [77.1] * ROUNDS]
+
+
+def test_boards_open_from_threads_at_once_each_with_its_own_failure(emulated_bus):
+    emulated_bus("ft2232d:FTEMU001,ft2232d:FTEMU002,ft2232d:FTEMU003", board="temp=0x0230")
+    held = quillane.open("FTEMU001:B")
+    selectors = ["FTEMU001:B", "FTEMU009:B", "FTEMU002:B", "FTEMU003:B"]
+    outcomes = [None] * len(selectors)
+
+    def open_one(at):
+        try:
+            outcomes[at] = quillane.open(selectors[at])
+        except quillane.DeviceError as error:
+            outcomes[at] = error
+
+    threads = [threading.Thread(target=open_one, args=(at,)) for at in range(len(selectors))]
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join()
+    held.close()
+    busy, missing, second, third = outcomes
+    assert isinstance(busy, quillane.DeviceError) and "channel busy" in busy.message, busy
+    assert isinstance(missing, quillane.DeviceError), missing
+    assert missing.message.startswith("no device matches FTEMU009:B (found: "), missing.message
+    with second, third:
+        assert [second.name, third.name] == ["FTEMU002:B", "FTEMU003:B"]
+        assert second.read_temp() == third.read_temp() == 95.0
