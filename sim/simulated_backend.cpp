@@ -52,6 +52,7 @@ std::vector<driver::DeviceInfo> SimulatedBackend::ListDevices() {
 }
 
 SimulatedBackend::Channel* SimulatedBackend::Find(FT_HANDLE handle) {
+    const std::lock_guard lock(openMutex_);
     for (Channel& channel : channels_) {
         if (handle == &channel && channel.open) return &channel;
     }
@@ -61,6 +62,7 @@ SimulatedBackend::Channel* SimulatedBackend::Find(FT_HANDLE handle) {
 FT_STATUS SimulatedBackend::Open(int deviceIndex, FT_HANDLE* handle) {
     if (board_->Settings().absent || deviceIndex < 0 || deviceIndex > 1) return FT_DEVICE_NOT_FOUND;
     Channel& channel = channels_[deviceIndex];
+    const std::lock_guard lock(openMutex_);
     if (channel.open) return FT_DEVICE_NOT_OPENED;
     channel.open = true;
     if (channel.board != nullptr) channel.board->Open();

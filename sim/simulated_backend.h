@@ -11,6 +11,7 @@
 #include "sim/board_firmware.h"
 
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -56,6 +57,9 @@ private:
     Channel* Find(FT_HANDLE handle);
 
     std::unique_ptr<BoardFirmware> board_;
+    // Links on several threads open their channels at once (quillane-cli
+    // test): the two channels' open flags are taken and read under it.
+    std::mutex openMutex_;
     Channel channels_[2];
     std::optional<driver::EeRecord> programmed_;
     eeprom::Image eeprom_ = FactoryEepromImage();
