@@ -5,7 +5,9 @@ the time above its 20 ms floor, as the median of 5 repetitions of 20
 exchanges' mean, as Google Benchmark aggregates them. The sleep's wake-up
 jitter is of the size compared, so the two sides take turns, 3 rounds, and
 each gives the median of its rounds. Prints both and the difference; the
-goal is at most 0.05 ms more through Python.
+goal is at most 0.05 ms more through Python. The calling thread's CPU time
+per exchange (Google Benchmark's cpu_time, Python's thread_time) has no
+sleep in it, so its difference is the module's own cost without the jitter.
 
     PYTHONPATH=build/release/python python3 bench/python_exchange.py build/release/bench/quillane-bench
 """
@@ -30,16 +32,19 @@ PAIRS = [
 
 
 def python_ms(exchange):
+    """Wall time above the floor and CPU time, each the median of the means."""
     with quillane.simulate() as board:
-        means = []
+        walls, cpus = [], []
         for _ in range(REPETITIONS):
-            total = 0.0
+            wall = cpu = 0.0
             for _ in range(ITERATIONS):
-                start = time.perf_counter()
+                start, start_cpu = time.perf_counter(), time.thread_time()
                 exchange(board)
-                total += (time.perf_counter() - start) * 1000 - FLOOR_MS
-            means.append(total / ITERATIONS)
-    return statistics.median(means)
+                cpu += (time.thread_time() - start_cpu) * 1000
+                wall += (time.perf_counter() - start) * 1000 - FLOOR_MS
+            walls.append(wall / ITERATIONS)
+            cpus.append(cpu / ITERATIONS)
+    return statistics.median(walls), statistics.median(cpus)
 
 
 def cpp_ms(bench, row):
@@ -48,7 +53,7 @@ def cpp_ms(bench, row):
     )
     for result in json.loads(run.stdout)["benchmarks"]:
         if result.get("aggregate_name") == "median":
-            return result["real_time"]
+            return result["real_time"], result["cpu_time"]
     raise SystemExit(f"python_exchange.py: quillane-bench gave no median for {row}")
 
 
@@ -57,10 +62,12 @@ def main():
         raise SystemExit("usage: python_exchange.py PATH/TO/quillane-bench")
     for row, name, exchange in PAIRS:
         rounds = [(cpp_ms(sys.argv[1], row), python_ms(exchange)) for _ in range(ROUNDS)]
-        cpp = statistics.median(c for c, _ in rounds)
-        python = statistics.median(p for _, p in rounds)
+        cpp, cpp_cpu = (statistics.median(c[i] for c, _ in rounds) for i in (0, 1))
+        python, python_cpu = (statistics.median(p[i] for _, p in rounds) for i in (0, 1))
         print(f"{row:<24} C++ {cpp:.4f} ms   Python ({name}) {python:.4f} ms   "
               f"difference {python - cpp:+.4f} ms above the 20 ms floor (goal: at most {GOAL_MS} ms)")
+        print(f"{'':<24} CPU time: C++ {cpp_cpu:.4f} ms   Python {python_cpu:.4f} ms   "
+              f"difference {python_cpu - cpp_cpu:+.4f} ms")
 
 
 if __name__ == "__main__":
