@@ -1,5 +1,7 @@
 #include "common/append_file.h"
 
+#include "common/write_all.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -104,15 +106,9 @@ Status AppendFile::WriteLocked(std::string_view text) {
     struct stat status {};
     if (::fstat(fd_, &status) != 0) return Failure("cannot read the " + what_ + " " + path_ + ": " + std::strerror(errno));
     const std::string whole = (status.st_size == 0 ? header_ : std::string()) + std::string(text);
-    std::size_t done = 0;
-    while (done < whole.size()) {
-        const ssize_t n = ::write(fd_, whole.data() + done, whole.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += static_cast<std::size_t>(n);
-    }
-    if (done == whole.size()) return Success();
-    const std::string reason = std::strerror(errno);
+    const int error = WriteAll(fd_, whole.data(), whole.size());
+    if (error == 0) return Success();
+    const std::string reason = std::strerror(error);
     if (::ftruncate(fd_, status.st_size) != 0) {
         return Failure("cannot write to the " + what_ + " " + path_ + ": " + reason +
                        "; its last record may be cut short; check the disk");

@@ -1,5 +1,7 @@
 #include "common/whole_file.h"
 
+#include "common/write_all.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,14 +25,8 @@ std::string TemporaryWith(const std::filesystem::path& folder, const std::string
         return {};
     }
     ::fchmod(fd, 0644);
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t written = ::write(fd, text.data() + done, text.size() - done);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) break;
-        done += static_cast<std::size_t>(written);
-    }
-    error = done == text.size() && ::fsync(fd) == 0 ? 0 : errno;
+    error = common::WriteAll(fd, text.data(), text.size());
+    if (error == 0 && ::fsync(fd) != 0) error = errno;
     if (::close(fd) != 0 && error == 0) error = errno;
     if (error == 0) return name;
     ::unlink(name.c_str());

@@ -1,5 +1,7 @@
 #include "eeprom/image_file.h"
 
+#include "common/write_all.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,19 +24,6 @@ common::Error NotRegular(const std::filesystem::path& path) {
 }
 
 bool KnownSize(std::size_t size) { return size == ImageSizeForType(0x46) || size == ImageSizeForType(0x56); }
-
-// Writes the whole image; 0, or the errno that stopped it (a short write is
-// followed by one that says why).
-int WriteAll(int fd, const Image& image) {
-    for (std::size_t done = 0; done < image.size();) {
-        const ssize_t wrote = ::write(fd, image.data() + done, image.size() - done);
-        if (wrote < 0 && errno == EINTR) continue;
-        if (wrote < 0) return errno;
-        if (wrote == 0) return ENOSPC;
-        done += static_cast<std::size_t>(wrote);
-    }
-    return 0;
-}
 
 class Descriptor {
 public:
@@ -63,8 +52,8 @@ common::Status Overwrite(const std::filesystem::path& path, const Image& image) 
     if (::fstat(file.Get(), &status) != 0) return SystemFailure("could not look at", path);
     if (!S_ISREG(status.st_mode)) return NotRegular(path);
     // It may have had wider permissions.
-    const bool ok =
-        ::fchmod(file.Get(), 0600) == 0 && ::ftruncate(file.Get(), 0) == 0 && WriteAll(file.Get(), image) == 0;
+    const bool ok = ::fchmod(file.Get(), 0600) == 0 && ::ftruncate(file.Get(), 0) == 0 &&
+                    common::WriteAll(file.Get(), image.data(), image.size()) == 0;
     if (!file.Close() || !ok) return SystemFailure("could not write", path);
     return common::Success();
 }
@@ -74,7 +63,7 @@ common::Status Overwrite(const std::filesystem::path& path, const Image& image) 
 int CreateImageFileAt(int directory, const std::string& name, const Image& image) {
     Descriptor file(::openat(directory, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (file.Get() < 0) return errno;
-    int error = WriteAll(file.Get(), image);
+    int error = common::WriteAll(file.Get(), image.data(), image.size());
     if (!file.Close() && error == 0) error = errno;
     if (error != 0) ::unlinkat(directory, name.c_str(), 0);  // no empty or cut image stays behind
     return error;
