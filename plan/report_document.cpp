@@ -2,7 +2,6 @@
 
 #include "records/record_json.h"
 
-#include <cmath>
 
 namespace plan {
 namespace {
@@ -18,7 +17,7 @@ nlohmann::ordered_json SampleObject(const Sample& sample) {
         {"ok", record.ok},
         {"messages", record.messages},
         {"reply", record.reply},
-        {"ms", std::round(record.ms * 1000) / 1000},
+        {"ms", records::JsonMs(record.ms)},
         {"verdict", VerdictName(sample.verdict)},
     };
 }

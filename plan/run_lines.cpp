@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstdio>
 
 namespace plan {
@@ -110,7 +109,7 @@ std::string JsonLines(const BoardRun& run) {
                             {"device", run.device},
                             {"verdict", VerdictName(run.verdict)},
                             {"started", run.started},
-                            {"ms", std::round(RunMs(run) * 1000) / 1000},
+                            {"ms", records::JsonMs(RunMs(run))},
                             {"counts", counts},
                             {"run", run.runId},
                             {"messages", run.messages}});

@@ -10,6 +10,8 @@ nlohmann::ordered_json JsonNumber(const std::optional<double>& number) {
     return *number;
 }
 
+double JsonMs(double ms) { return std::round(ms * 1000) / 1000; }
+
 nlohmann::ordered_json RecordObject(const Record& record) {
     return nlohmann::ordered_json{
         {"time", record.time},
@@ -19,7 +21,7 @@ nlohmann::ordered_json RecordObject(const Record& record) {
         {"value", record.value},
         {"reply", record.reply},
         {"messages", record.messages},
-        {"ms", std::round(record.ms * 1000) / 1000},
+        {"ms", JsonMs(record.ms)},
         {"number", JsonNumber(record.number)},
         {"unit", record.unit},
     };

@@ -15,5 +15,7 @@ nlohmann::ordered_json RecordObject(const Record& record);
 // A whole number without a fraction, so a count reads 90 and not 90.0;
 // null for none.
 nlohmann::ordered_json JsonNumber(const std::optional<double>& number);
+// Milliseconds to the microsecond, as every record and report gives them.
+double JsonMs(double ms);
 
 }  // namespace records
