@@ -18,7 +18,7 @@ namespace {
 void Quiet(std::string_view) {}
 
 board::Link Opened(const driver::DeviceSelector& selector, driver::DriverBackend& backend) {
-    const RoutedBackend::Opening opening(backend);
+    const RoutedBackend::Routing routing(backend);
     common::Result<board::Link> link = cli::OpenBoard(front_end::DeviceChoice{selector, std::nullopt, ""});
     if (!link) throw BoardFailure(FailureKind::Device, "open", {link.error()});
     return std::move(*link);
@@ -36,7 +36,6 @@ Board::~Board() { Close(); }
 void Board::Close() {
     const std::lock_guard lock(mutex_);
     if (!backend_) return;
-    TheRoutedBackend().Forget(*backend_);
     backend_.reset();
     link_.deviceHandle = nullptr;
 }

@@ -7,6 +7,7 @@
 
 #include "board/link.h"
 #include "board/reading.h"
+#include "python/routed_backend.h"
 #include "records/operation_table.h"
 #include "records/record.h"
 
@@ -57,6 +58,7 @@ public:
     auto WithLink(std::string_view operation, std::vector<std::string>& shown, Work work) {
         const std::lock_guard lock(mutex_);
         const Showing showing(OpenLink(operation), shown);
+        const RoutedBackend::Routing routing(*backend_);
         return work(link_);
     }
 

@@ -9,7 +9,9 @@
 #include "ftdi/real_backend.h"
 #include "python/board.h"
 #include "python/board_eeprom.h"
-#include "python/board_failure.h"
+#include "python/board_methods.h"
+#include "python/byte_values.h"
+#include "python/exceptions.h"
 #include "python/routed_backend.h"
 #include "records/record_format.h"
 #include "sim/simulated_backend.h"
@@ -24,44 +26,6 @@
 namespace py = pybind11;
 
 namespace {
-
-// The exception classes, made once as the module loads and never freed.
-struct Exceptions {
-    PyObject* error = nullptr;
-    PyObject* notResponding = nullptr;
-    PyObject* timeout = nullptr;
-    PyObject* device = nullptr;
-    PyObject* eeprom = nullptr;
-
-    PyObject* Of(python::FailureKind kind) const {
-        switch (kind) {
-        case python::FailureKind::NotResponding: return notResponding;
-        case python::FailureKind::Timeout: return timeout;
-        case python::FailureKind::Device: return device;
-        case python::FailureKind::Eeprom: return eeprom;
-        }
-        return error;
-    }
-};
-Exceptions exceptions;
-
-PyObject* NewException(py::module_& module, const char* name, PyObject* base, const char* doc) {
-    const std::string qualified = std::string("quillane.") + name;
-    PyObject* type = PyErr_NewExceptionWithDoc(qualified.c_str(), doc, base, nullptr);
-    if (type == nullptr) throw py::error_already_set();
-    module.add_object(name, py::reinterpret_borrow<py::object>(type));
-    return type;
-}
-
-void Raise(const python::BoardFailure& failure) {
-    PyObject* type = exceptions.Of(failure.kind);
-    py::object error = py::reinterpret_borrow<py::object>(type)(failure.what());
-    error.attr("message") = failure.what();
-    error.attr("messages") = failure.messages;
-    error.attr("number") = failure.number ? py::object(py::int_(*failure.number)) : py::object(py::none());
-    error.attr("operation") = failure.operation;
-    PyErr_SetObject(type, error.ptr());
-}
 
 driver::DeviceSelector SelectorOf(const py::object& device) {
     if (py::isinstance<py::bool_>(device) || !(py::isinstance<py::int_>(device) || py::isinstance<py::str>(device))) {
@@ -88,52 +52,11 @@ std::unique_ptr<python::Board> Simulate(const std::string& spec) {
                                            std::make_unique<sim::SimulatedBackend>(*settings));
 }
 
-// Binds a board operation whose panel function is `run`, under `operation`,
-// its name in records; `convert` makes the Python value of its result.
-template <typename Result, typename Convert>
-void BindOperation(py::class_<python::Board>& board, const char* method, const char* operation,
-                   Result (*run)(board::Link&), Convert convert, const char* doc) {
-    board.def(
-        method,
-        [operation, run, convert](python::Board& self) {
-            auto value = [&] {
-                py::gil_scoped_release release;
-                return self.Run(operation, run);
-            }();
-            return convert(value);
-        },
-        doc);
-}
-
-template <typename Run>
-void BindCommand(py::class_<python::Board>& board, const char* method, const char* operation,
-                 Run run, const char* doc) {
-    board.def(
-        method,
-        [operation, run](python::Board& self) {
-            py::gil_scoped_release release;
-            self.Run(operation, run);
-        },
-        doc);
-}
-
-// bytes, bytearray, a memoryview or a list of ints, as bytes() takes them.
-std::vector<std::uint8_t> ByteValues(const py::object& object) {
-    PyObject* converted = PyBytes_FromObject(object.ptr());
-    if (converted == nullptr) throw py::error_already_set();
-    const std::string bytes = py::reinterpret_steal<py::bytes>(converted);
-    return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
-}
-
-py::bytes Bytes(const std::vector<std::uint8_t>& bytes) {
-    return py::bytes(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-}
-
 eeprom::Image ImageOf(const py::object& image) {
     if (py::isinstance<py::str>(image) || py::hasattr(image, "__fspath__")) {
         return python::LoadEepromFile(std::string(py::str(py::module_::import("os").attr("fspath")(image))));
     }
-    return ByteValues(image);
+    return python::ByteValues(image);
 }
 
 py::object FieldValue(const eeprom::Field& field) {
@@ -162,28 +85,10 @@ PYBIND11_MODULE(_quillane, module) {
 
     // Every call takes its own backend; the module says where backups went
     // in what its calls return, not on standard error.
-    python::TheRoutedBackend();
+    python::InstallRoutedBackend();
     new common::ScopedHook<eeprom::NoticeSink>(eeprom::noticeSinkHook.Install([](std::string_view) {}));
 
-    PyObject* const exception = PyExc_Exception;
-    exceptions.error = NewException(module, "Error", exception, "Every failure of a board, its chip or its EEPROM.");
-    exceptions.notResponding = NewException(
-        module, "NotResponding", exceptions.error,
-        "The board did not answer an operation as it should. Attributes: message (the texts the panel shows, "
-        "joined by ' | '), messages (each), number (the message's number, e.g. 1287, or None), operation.");
-    exceptions.timeout = NewException(module, "Timeout", exceptions.notResponding,
-                                      "No acknowledgement came at all: the board is silent.");
-    exceptions.device = NewException(module, "DeviceError", exceptions.error,
-                                     "The device did not open; message is the line quillane-cli prints.");
-    exceptions.eeprom = NewException(module, "EepromError", exceptions.error,
-                                     "The chip's EEPROM could not be read, checked or written.");
-    py::register_exception_translator([](std::exception_ptr thrown) {
-        try {
-            if (thrown) std::rethrow_exception(thrown);
-        } catch (const python::BoardFailure& failure) {
-            Raise(failure);
-        }
-    });
+    python::AddExceptions(module);
 
     py::class_<driver::DeviceInfo>(module, "Device", "A device the driver lists: one channel of a chip.")
         .def_readonly("index", &driver::DeviceInfo::index, "its index in the list, from 0")
@@ -207,7 +112,7 @@ PYBIND11_MODULE(_quillane, module) {
                     py::gil_scoped_release release;
                     return python::ReadEeprom(*self.board);
                 }();
-                return Bytes(image);
+                return python::Bytes(image);
             },
             "The image as the chip holds it (128 or 256 bytes).")
         .def(
@@ -268,35 +173,8 @@ PYBIND11_MODULE(_quillane, module) {
             "backup=False), and reads it back. Returns the backup's path, or None.");
 
     py::class_<python::Board> board(module, "Board", kBoardDoc);
-    const auto number = [](const board::Reading& reading) { return reading.number; };
-    const auto count = [](const board::Reading& reading) { return static_cast<int>(reading.number); };
-    const auto same = [](const auto& value) { return value; };
-    BindOperation(board, "board_id", "board-id", &board::GetBoardId, same, "The board's ID: \"T2C-01\".");
-    BindOperation(board, "read_temp", "read-temp", &board::ReadTemp, number,
-                  "The temperature in degrees Fahrenheit, to the digit the panel shows: 77.1.");
-    BindOperation(board, "read_ad5", "read-ad5", &board::ReadAdCh5, number,
-                  "A/D channel 5 in volts, to the digits the panel shows: 2.5.");
-    BindOperation(board, "read_a0", "read-a0", &board::ReadA0, same, "Input A0, a count from 0 to 255.");
-    BindOperation(board, "convert_a0", "convert-a0", &board::ConvertA0, count, "A0 converted, a count.");
-    BindCommand(board, "e0_high", "e0-high", &board::MakeE0High, "Switches output E0 high.");
-    BindCommand(board, "e0_low", "e0-low", &board::MakeE0Low, "Switches output E0 low.");
-    BindCommand(board, "setup_ad", "setup-ad", &board::SetupAd, "Sets the port up for the A/D converter.");
-    BindCommand(board, "setup_digital", "setup-digital", &board::SetupDigital, "Sets the port up as digital lines.");
+    python::AddBoardMethods(board);
     board
-        .def(
-            "exchange",
-            [](python::Board& self, const py::object& payload, long replyLength) {
-                if (replyLength < 0) throw py::value_error("reply_length is 0 or more, not " + std::to_string(replyLength));
-                const std::vector<std::uint8_t> command = ByteValues(payload);
-                const std::vector<std::uint8_t> reply = [&] {
-                    py::gil_scoped_release release;
-                    return self.Exchange(command, static_cast<std::size_t>(replyLength));
-                }();
-                return Bytes(reply);
-            },
-            py::arg("payload"), py::arg("reply_length") = 0,
-            "Sends one raw command (its payload; the frame is built here), waits for the acknowledgement and "
-            "reads `reply_length` reply bytes, which it returns.")
         .def_property_readonly(
             "last_reply",
             [](python::Board& self) {
@@ -304,7 +182,7 @@ PYBIND11_MODULE(_quillane, module) {
                     py::gil_scoped_release release;
                     return self.LastReply();
                 }();
-                return Bytes(reply);
+                return python::Bytes(reply);
             },
             "The bytes of the last reply, however few; empty after a command without one.")
         .def(
