@@ -95,25 +95,27 @@ board::Reading Board::Run(std::string_view operation, std::optional<board::Readi
     return Checked<board::Reading>(operation, run);
 }
 
-std::vector<std::uint8_t> Board::Exchange(const std::vector<std::uint8_t>& payload, std::size_t replyLength) {
+std::vector<std::uint8_t> Board::Exchange(std::span<const std::uint8_t> payload, std::size_t replyLength) {
     if (payload.size() > board::kMaxPayload) {
         throw std::length_error("a command holds at most " + std::to_string(board::kMaxPayload) + " bytes, not " +
                                 std::to_string(payload.size()));
     }
     std::vector<std::string> shown;
-    const bool answered = WithLink("exchange", shown, [&](board::Link& link) {
-        if (board::SendCommand(link, payload.data(), payload.size()) != 1) {
-            if (shown.empty()) shown.emplace_back("the board did not acknowledge the command");
-            return false;
-        }
-        if (replyLength == 0) return true;
-        std::vector<std::uint8_t> reply(replyLength);
-        if (board::ReadReply(link, reply.data(), static_cast<DWORD>(replyLength)) == FT_OK) return true;
-        shown.emplace_back(board::kReplyFailed);
-        return false;
-    });
-    if (!answered) throw OperationFailure("exchange", std::move(shown));
-    return LastReply();
+    std::optional<std::vector<std::uint8_t>> reply =
+        WithLink("exchange", shown, [&](board::Link& link) -> std::optional<std::vector<std::uint8_t>> {
+            if (board::SendCommand(link, payload.data(), payload.size()) != 1) {
+                if (shown.empty()) shown.emplace_back("the board did not acknowledge the command");
+                return std::nullopt;
+            }
+            std::vector<std::uint8_t> bytes(replyLength);
+            if (replyLength != 0 && board::ReadReply(link, bytes.data(), static_cast<DWORD>(replyLength)) != FT_OK) {
+                shown.emplace_back(board::kReplyFailed);
+                return std::nullopt;
+            }
+            return bytes;
+        });
+    if (!reply) throw OperationFailure("exchange", std::move(shown));
+    return std::move(*reply);
 }
 
 records::Record Board::Record(const records::Operation& operation) {

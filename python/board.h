@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,7 +47,7 @@ public:
     board::Reading Run(std::string_view operation, std::optional<board::Reading> (*run)(board::Link&));
 
     // One command: framed, acknowledged, and `replyLength` reply bytes read.
-    std::vector<std::uint8_t> Exchange(const std::vector<std::uint8_t>& payload, std::size_t replyLength);
+    std::vector<std::uint8_t> Exchange(std::span<const std::uint8_t> payload, std::size_t replyLength);
 
     // The operation recorded as quillane-cli records it; a failure is in the
     // record, not thrown.

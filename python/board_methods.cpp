@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace py = pybind11;
 
@@ -65,18 +67,63 @@ PyObject* Command(PyObject* self, PyObject*) {
     }
 }
 
-PyObject* Exchange(PyObject* self, PyObject* args, PyObject* keywords) {
-    static const char* names[] = {"payload", "reply_length", nullptr};
+// exchange()'s arguments, by position or by keyword, refused as CPython
+// refuses a function's; false with the TypeError raised.
+struct ExchangeArguments {
     PyObject* payload = nullptr;
-    long replyLength = 0;
-    if (!PyArg_ParseTupleAndKeywords(args, keywords, "O|l:exchange", const_cast<char**>(names), &payload,
-                                     &replyLength)) {
-        return nullptr;
+    PyObject* replyLength = nullptr;
+};
+
+bool Parse(PyObject* const* args, Py_ssize_t positional, PyObject* keywords, ExchangeArguments& parsed) {
+    static const char* const names[] = {"payload", "reply_length"};
+    PyObject** const slots[] = {&parsed.payload, &parsed.replyLength};
+    const Py_ssize_t named = keywords != nullptr ? PyTuple_GET_SIZE(keywords) : 0;
+    if (positional > 2) {
+        PyErr_Format(PyExc_TypeError, "exchange() takes at most 2 arguments (%zd given)", positional + named);
+        return false;
     }
+    for (Py_ssize_t i = 0; i < positional; ++i) *slots[i] = args[i];
+    for (Py_ssize_t i = 0; i < named; ++i) {
+        PyObject* const name = PyTuple_GET_ITEM(keywords, i);
+        const auto slot = std::find_if(std::begin(names), std::end(names), [&](const char* known) {
+            return PyUnicode_CompareWithASCIIString(name, known) == 0;
+        });
+        if (slot == std::end(names)) {
+            PyErr_Format(PyExc_TypeError, "exchange() got an unexpected keyword argument '%U'", name);
+            return false;
+        }
+        PyObject*& value = *slots[slot - std::begin(names)];
+        if (value != nullptr) {
+            PyErr_Format(PyExc_TypeError, "exchange() got multiple values for argument '%s'", *slot);
+            return false;
+        }
+        value = args[positional + i];
+    }
+    if (parsed.payload != nullptr) return true;
+    PyErr_SetString(PyExc_TypeError, "exchange() missing required argument 'payload' (pos 1)");
+    return false;
+}
+
+// The payload's bytes: a bytes object as it is, anything else bytes() takes
+// made one.
+py::bytes PayloadBytes(PyObject* payload) {
+    if (PyBytes_Check(payload)) return py::reinterpret_borrow<py::bytes>(payload);
+    PyObject* const converted = PyBytes_FromObject(payload);
+    if (converted == nullptr) throw py::error_already_set();
+    return py::reinterpret_steal<py::bytes>(converted);
+}
+
+PyObject* Exchange(PyObject* self, PyObject* const* args, Py_ssize_t count, PyObject* keywords) {
+    ExchangeArguments arguments;
+    if (!Parse(args, count, keywords, arguments)) return nullptr;
     try {
+        const long replyLength = arguments.replyLength != nullptr ? PyLong_AsLong(arguments.replyLength) : 0;
+        if (replyLength == -1 && PyErr_Occurred() != nullptr) return nullptr;
         if (replyLength < 0) throw py::value_error("reply_length is 0 or more, not " + std::to_string(replyLength));
         Board& board = BoardOf(self);
-        const std::vector<std::uint8_t> command = ByteValues(payload);
+        const py::bytes payload = PayloadBytes(arguments.payload);
+        const std::span<const std::uint8_t> command(reinterpret_cast<const std::uint8_t*>(PyBytes_AS_STRING(payload.ptr())),
+                                                    static_cast<std::size_t>(PyBytes_GET_SIZE(payload.ptr())));
         const std::vector<std::uint8_t> reply = [&] {
             const py::gil_scoped_release release;
             return board.Exchange(command, static_cast<std::size_t>(replyLength));
@@ -87,8 +134,10 @@ PyObject* Exchange(PyObject* self, PyObject* args, PyObject* keywords) {
     }
 }
 
-// CPython's own way to hold a method taking keywords in a PyMethodDef.
-PyCFunction WithKeywords(PyCFunctionWithKeywords function) {
+// A METH_FASTCALL | METH_KEYWORDS method, held in a PyMethodDef as CPython
+// holds one.
+using FastMethod = PyObject* (*)(PyObject* self, PyObject* const* args, Py_ssize_t count, PyObject* keywords);
+PyCFunction FastWithKeywords(FastMethod function) {
     return reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(function));
 }
 
@@ -111,7 +160,7 @@ PyMethodDef methods[] = {
      "setup_ad($self, /)\n--\n\nSets the port up for the A/D converter."},
     {"setup_digital", Command<"setup-digital", &board::SetupDigital>, METH_NOARGS,
      "setup_digital($self, /)\n--\n\nSets the port up as digital lines."},
-    {"exchange", WithKeywords(Exchange), METH_VARARGS | METH_KEYWORDS,
+    {"exchange", FastWithKeywords(Exchange), METH_FASTCALL | METH_KEYWORDS,
      "exchange($self, /, payload, reply_length=0)\n--\n\nSends one raw command (its payload; the frame is built "
      "here), waits for the acknowledgement and reads `reply_length` reply bytes, which it returns."},
 };

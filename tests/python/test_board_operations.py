@@ -86,6 +86,7 @@ def test_a_raw_exchange_frames_acknowledges_and_reads_the_reply(open_board):
     assert board.exchange(bytearray([0xA6, 0x48, 0x01])) == b""
     assert board.last_reply == b""
     assert board.exchange([0xAD, 0x28], 9) == bytes.fromhex("9101" + "ff" * 7)
+    assert board.exchange(reply_length=6, payload=memoryview(b"\xa7")) == b"T2C-01"
 
 
 EXCHANGE_FAILURES = [
@@ -106,7 +107,12 @@ def test_a_raw_exchange_that_fails_raises(open_board, settings, error, messages)
 BAD_ARGUMENTS = [
     ("payload too long", lambda b: b.exchange(bytes(51)), ValueError, "at most 50 bytes, not 51"),
     ("negative reply", lambda b: b.exchange(b"\xa7", -1), ValueError, "reply_length is 0 or more, not -1"),
-    ("text payload", lambda b: b.exchange("A7"), TypeError, ""),
+    ("text payload", lambda b: b.exchange("A7"), TypeError, "cannot convert 'str' object to bytes"),
+    ("no payload", lambda b: b.exchange(reply_length=6), TypeError, "missing required argument 'payload'"),
+    ("three arguments", lambda b: b.exchange(b"\xa7", 6, 1), TypeError, "takes at most 2 arguments (3 given)"),
+    ("payload twice", lambda b: b.exchange(b"\xa7", payload=b"\xa7"), TypeError, "multiple values for argument 'payload'"),
+    ("unknown keyword", lambda b: b.exchange(b"\xa7", length=6), TypeError, "unexpected keyword argument 'length'"),
+    ("text reply length", lambda b: b.exchange(b"\xa7", "6"), TypeError, "'str' object cannot be interpreted as an integer"),
     ("unknown operation", lambda b: b.record("read-tmp"), ValueError, "no operation is called read-tmp; the operations are board-id, e0-high"),
 ]
 
