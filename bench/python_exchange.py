@@ -3,7 +3,7 @@
 from C++ (quillane-bench's rows), on the simulated board in real time: each
 the time above its 20 ms floor, as the median of 5 repetitions of 20
 exchanges' mean, as Google Benchmark aggregates them. The sleep's wake-up
-jitter is of the size compared, so the two sides take turns, 3 rounds, and
+jitter is of the size compared, so the two sides take turns, 7 rounds, and
 each gives the median of its rounds. Prints both and the difference; the
 goal is at most 0.05 ms more through Python. The calling thread's CPU time
 per exchange (Google Benchmark's cpu_time, Python's thread_time), taken over
@@ -25,7 +25,7 @@ import time
 import quillane
 
 FLOOR_MS = 20.0
-ITERATIONS, REPETITIONS, ROUNDS = 20, 5, 3
+ITERATIONS, REPETITIONS, ROUNDS = 20, 5, 7
 GOAL_MS = 0.05
 
 # quillane-bench's row, and the same exchange through the module: a method
