@@ -5,6 +5,8 @@
 #include "chip_emulator/libusb_api.h"
 #include "chip_emulator/usb_bus.h"
 
+#include <algorithm>
+
 int libusb_init(libusb_context** context) {
     if (context != nullptr) *context = new libusb_context{};
     return LIBUSB_SUCCESS;
@@ -15,12 +17,9 @@ void libusb_exit(libusb_context* context) { delete context; }
 void libusb_set_debug(libusb_context*, int) {}
 
 ssize_t libusb_get_device_list(libusb_context*, libusb_device*** list) {
-    const std::vector<libusb_device*>& devices = chip_emulator::PluggedDevices();
+    const std::vector<libusb_device*> devices = chip_emulator::ReferencedDevices();
     *list = new libusb_device*[devices.size() + 1]{};
-    for (std::size_t i = 0; i < devices.size(); ++i) {
-        chip_emulator::Reference(devices[i]);
-        (*list)[i] = devices[i];
-    }
+    std::copy(devices.begin(), devices.end(), *list);
     return static_cast<ssize_t>(devices.size());
 }
 

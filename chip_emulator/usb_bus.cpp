@@ -246,13 +246,16 @@ std::recursive_mutex& BusTurn() {
 
 }  // namespace
 
-const std::vector<libusb_device*>& PluggedDevices() {
+std::vector<libusb_device*> ReferencedDevices() {
     const std::lock_guard turn(BusTurn());
-    return TheBus().Devices();
+    std::vector<libusb_device*> devices = TheBus().Devices();
+    for (libusb_device* device : devices) Reference(device);
+    return devices;
 }
 
 libusb_device* BoardDevice() {
-    for (libusb_device* device : PluggedDevices()) {
+    const std::lock_guard turn(BusTurn());
+    for (libusb_device* device : TheBus().Devices()) {
         if (device->chip->Type().boardChannel >= 0) return device;
     }
     return nullptr;

@@ -53,8 +53,10 @@ struct libusb_device_handle {
 
 namespace chip_emulator {
 
-// In port order; empty when nothing is plugged in.
-const std::vector<libusb_device*>& PluggedDevices();
+// In port order, each referenced for the caller, who unreferences it (a
+// link on another thread may unplug one meanwhile); empty when nothing is
+// plugged in.
+std::vector<libusb_device*> ReferencedDevices();
 // The first chip with the simulated board behind it, or null.
 libusb_device* BoardDevice();
 

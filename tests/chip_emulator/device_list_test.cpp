@@ -1,0 +1,39 @@
+// The bus's device list while a link on another thread plugs and unplugs
+// chips: every device a list holds stays whole until the list is freed, as
+// libusb's reference counting promises. Built with ThreadSanitizer it reports
+// a listing read outside the bus's lock on every run; otherwise only when
+// the two meet.
+
+#include "usb_device_fixture.h"
+
+#include <atomic>
+#include <string>
+#include <thread>
+
+TEST_F(UsbDeviceFixture, DevicesListedStayWholeWhileAnotherThreadUnplugsThem) {
+    const std::string chips = "ft2232h:ONE,ft2232d:TWO";
+    ASSERT_TRUE(emulator.PlugChips(chips));
+    std::atomic<bool> done{false};
+    std::thread plugging([&] {
+        for (int round = 0; round < 300; ++round) {
+            emulator.Unplug();
+            if (!emulator.PlugChips(chips)) break;
+        }
+        done = true;
+    });
+    int listed = 0;
+    while (!done) {
+        libusb_device** list = nullptr;
+        const ssize_t count = libusb_get_device_list(context, &list);
+        ASSERT_GE(count, 0);
+        for (ssize_t i = 0; i < count; ++i) {
+            libusb_device_descriptor descriptor{};
+            ASSERT_EQ(libusb_get_device_descriptor(list[i], &descriptor), LIBUSB_SUCCESS);
+            EXPECT_EQ(descriptor.idVendor, 0x0403);
+            ++listed;
+        }
+        libusb_free_device_list(list, 1);
+    }
+    plugging.join();
+    EXPECT_GT(listed, 0) << "the list never held a chip";
+}
