@@ -19,7 +19,7 @@ constexpr pqxx::oid kBool = 16, kInt8 = 20, kInt2 = 21, kInt4 = 23, kFloat4 = 70
 
 std::string WithConnectTimeout(const std::string& uri) {
     if (uri.find("connect_timeout=") != std::string::npos) return uri;
-    return uri + (uri.find('?') == std::string::npos ? "?" : "&") + std::string(kConnectTimeout);
+    return uri + (QueryStart(uri) == std::string::npos ? "?" : "&") + std::string(kConnectTimeout);
 }
 
 // One line: libpq's messages run over several, with tabs.

@@ -10,11 +10,15 @@ constexpr std::string_view kHidden = "***";
 
 // Where the authority's user part ends ('@'), if the URI has one: from the
 // scheme's "//" to the last '@' before the path or query, so a password
-// with an unescaped '@' or '/' is still taken whole.
+// with an unescaped '@' or '/' is still taken whole; or later, where libpq
+// ends it, at the first '@' before any '/', so one with a '?' is too.
 std::size_t UserPartEnd(std::string_view uri, std::size_t start) {
     const std::size_t query = uri.find('?', start);
-    const std::size_t at = uri.substr(0, query).rfind('@');
-    return at == std::string_view::npos || at < start ? std::string_view::npos : at;
+    std::size_t at = uri.substr(0, query).rfind('@');
+    if (at < start) at = std::string_view::npos;
+    const std::size_t libpq = uri.find_first_of("@/", start);
+    if (libpq != std::string_view::npos && uri[libpq] == '@' && (at == std::string_view::npos || libpq > at)) at = libpq;
+    return at;
 }
 
 std::size_t AuthorityStart(std::string_view uri) {
@@ -73,6 +77,12 @@ void ReplaceAll(std::string& text, const std::string& secret) {
 }
 
 }  // namespace
+
+std::size_t QueryStart(std::string_view uri) {
+    const std::size_t start = AuthorityStart(uri);
+    const std::size_t at = UserPartEnd(uri, start);
+    return uri.find('?', at == std::string_view::npos ? start : at);
+}
 
 std::string RedactedUri(std::string_view uri) {
     const std::size_t start = AuthorityStart(uri);

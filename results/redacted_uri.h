@@ -13,6 +13,10 @@ namespace results {
 // "postgresql://station:secret@line-db/results?sslmode=require&password=x".
 std::string RedactedUri(std::string_view uri);
 
+// Where the URI's query starts ('?'), past a password holding one; npos
+// without a query.
+std::size_t QueryStart(std::string_view uri);
+
 // `text` (a server's or libpq's message) with every form of the URI's
 // password, as written and percent-decoded, replaced by "***".
 std::string WithoutPassword(std::string text, std::string_view uri);

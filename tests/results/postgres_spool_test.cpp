@@ -144,6 +144,31 @@ TEST_F(LineServer, TakesThePasswordFromPgpass) {
     EXPECT_NE(refused.err.find("could not reach " + uri), std::string::npos) << refused.err;
 }
 
+// libpq takes a '?' in a URI's password as part of it, so the store does
+// too: the server is reached, and no line shows the password.
+TEST_F(LineServer, TakesAPasswordWithAQuestionMark) {
+    SharedServer().Execute(database_, "CREATE ROLE station_2 LOGIN PASSWORD 'Quill?s3cret'");
+    SharedServer().Execute(database_, "GRANT INSERT ON runs, samples TO station_2");
+    SharedServer().Execute(database_, "GRANT SELECT ON schema_version TO station_2");
+    std::string socket;
+    for (const char c : SharedServer().SocketFolder()) socket += c == '/' ? std::string("%2F") : std::string(1, c);
+    const std::string uri = "postgresql://station_2:Quill?s3cret@" + socket + "/" + database_;
+    results::RunKeeper keeper(results::ChooseTarget(uri), [this](std::string_view line) { lines_.emplace_back(line); });
+    EXPECT_TRUE(keeper.Keep(MakeRun({.runId = "r1"})));
+    EXPECT_EQ(lines_, std::vector<std::string>{});
+    EXPECT_EQ(Runs(), 1);
+
+    std::string wrong = uri;
+    wrong.replace(wrong.find("Quill?s3cret"), 12, "Wr0ng?pass");
+    const ProcessResult refused = Cli({"results", "--results=" + wrong});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("could not reach postgresql://station_2@" + socket + "/" + database_ + ": "),
+              std::string::npos)
+        << refused.err;
+    ExpectNoPassword(refused.out + refused.err, "a wrong password with a ?");
+    for (const std::string& line : lines_) ExpectNoPassword(line, "the station's line");
+}
+
 TEST_F(LineServer, ShowsNoPasswordInAnyLine) {
     std::string wrong = uri_;
     wrong.replace(wrong.find("Quill-s3cret%21pw"), 17, "Wr0ng%21pass");

@@ -21,6 +21,9 @@ TEST(RedactedUri, DropsThePasswordAndKeepsTheRest) {
         {"only a password parameter", "postgresql://db/results?password=x", "postgresql://db/results"},
         {"an @ and / in the password", "postgresql://st:p@ss/w@db/results", "postgresql://st@db/results"},
         {"an empty password", "postgresql://st:@db/results", "postgresql://st@db/results"},
+        {"a ? in the password", "postgresql://st:p?ss@db/results", "postgresql://st@db/results"},
+        {"a ? in the password, then a query", "postgresql://st:p?s=s@db/results?sslmode=require",
+         "postgresql://st@db/results?sslmode=require"},
     };
     for (const auto& row : kCases) EXPECT_EQ(results::RedactedUri(row.uri), row.shown) << row.name;
 }
