@@ -26,14 +26,16 @@ std::size_t AuthorityStart(std::string_view uri) {
     return scheme == std::string_view::npos ? 0 : scheme + 3;
 }
 
-// The query's parameters other than password=.
+// The query's parameters other than password= and sslpassword= (the
+// client key's).
 std::string QueryWithoutPassword(std::string_view query) {
     std::string kept;
     std::size_t start = 0;
     while (start <= query.size()) {
         const std::size_t end = std::min(query.find('&', start), query.size());
         const std::string_view parameter = query.substr(start, end - start);
-        if (!parameter.empty() && parameter.rfind("password=", 0) != 0) kept += (kept.empty() ? "" : "&") + std::string(parameter);
+        const bool secret = parameter.rfind("password=", 0) == 0 || parameter.rfind("sslpassword=", 0) == 0;
+        if (!parameter.empty() && !secret) kept += (kept.empty() ? "" : "&") + std::string(parameter);
         start = end + 1;
     }
     return kept;

@@ -1,6 +1,7 @@
 #pragma once
 // A PostgreSQL URI as lines for the user may show it: without the password
-// of its user part or of a password= parameter. libpq reads the password
+// of its user part or of a password= parameter, nor the client key's
+// sslpassword=. libpq reads the password
 // from there, ~/.pgpass, PGPASSWORD or a service file; none of them is ever
 // printed.
 
