@@ -17,9 +17,12 @@ constexpr std::string_view kConnectTimeout = "connect_timeout=10";
 // Column types by their fixed OIDs.
 constexpr pqxx::oid kBool = 16, kInt8 = 20, kInt2 = 21, kInt4 = 23, kFloat4 = 700, kFloat8 = 701, kNumeric = 1700;
 
+// libpq refuses an empty parameter, so none is made of a URI that ends in
+// '?' or '&' (which libpq itself takes).
 std::string WithConnectTimeout(const std::string& uri) {
     if (uri.find("connect_timeout=") != std::string::npos) return uri;
-    return uri + (uri.find('?') == std::string::npos ? "?" : "&") + std::string(kConnectTimeout);
+    const char* joint = QueryStart(uri) == std::string::npos ? "?" : uri.back() == '?' || uri.back() == '&' ? "" : "&";
+    return uri + joint + std::string(kConnectTimeout);
 }
 
 // One line: libpq's messages run over several, with tabs.

@@ -10,11 +10,15 @@ constexpr std::string_view kHidden = "***";
 
 // Where the authority's user part ends ('@'), if the URI has one: from the
 // scheme's "//" to the last '@' before the path or query, so a password
-// with an unescaped '@' or '/' is still taken whole.
+// with an unescaped '@' or '/' is still taken whole; or later, where libpq
+// ends it, at the first '@' before any '/', so one with a '?' is too.
 std::size_t UserPartEnd(std::string_view uri, std::size_t start) {
     const std::size_t query = uri.find('?', start);
-    const std::size_t at = uri.substr(0, query).rfind('@');
-    return at == std::string_view::npos || at < start ? std::string_view::npos : at;
+    std::size_t at = uri.substr(0, query).rfind('@');
+    if (at < start) at = std::string_view::npos;
+    const std::size_t libpq = uri.find_first_of("@/", start);
+    if (libpq != std::string_view::npos && uri[libpq] == '@' && (at == std::string_view::npos || libpq > at)) at = libpq;
+    return at;
 }
 
 std::size_t AuthorityStart(std::string_view uri) {
@@ -22,14 +26,16 @@ std::size_t AuthorityStart(std::string_view uri) {
     return scheme == std::string_view::npos ? 0 : scheme + 3;
 }
 
-// The query's parameters other than password=.
+// The query's parameters other than password= and sslpassword= (the
+// client key's).
 std::string QueryWithoutPassword(std::string_view query) {
     std::string kept;
     std::size_t start = 0;
     while (start <= query.size()) {
         const std::size_t end = std::min(query.find('&', start), query.size());
         const std::string_view parameter = query.substr(start, end - start);
-        if (!parameter.empty() && parameter.rfind("password=", 0) != 0) kept += (kept.empty() ? "" : "&") + std::string(parameter);
+        const bool secret = parameter.rfind("password=", 0) == 0 || parameter.rfind("sslpassword=", 0) == 0;
+        if (!parameter.empty() && !secret) kept += (kept.empty() ? "" : "&") + std::string(parameter);
         start = end + 1;
     }
     return kept;
@@ -73,6 +79,12 @@ void ReplaceAll(std::string& text, const std::string& secret) {
 }
 
 }  // namespace
+
+std::size_t QueryStart(std::string_view uri) {
+    const std::size_t start = AuthorityStart(uri);
+    const std::size_t at = UserPartEnd(uri, start);
+    return uri.find('?', at == std::string_view::npos ? start : at);
+}
 
 std::string RedactedUri(std::string_view uri) {
     const std::size_t start = AuthorityStart(uri);

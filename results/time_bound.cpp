@@ -9,8 +9,12 @@ namespace results {
 namespace {
 
 using Clock = std::chrono::system_clock;
+// Times as the store keeps them, to the millisecond: these reach far beyond
+// the clock's own nanoseconds (1677 to 2262), so 9999-12-31 or -400000d
+// bound a query as given.
+using Millis = std::chrono::sys_time<std::chrono::milliseconds>;
 
-std::optional<Clock::time_point> Relative(const std::string& text, Clock::time_point now) {
+std::optional<Millis> Relative(const std::string& text, Millis now) {
     static const std::regex kRelative(R"(-(\d{1,6})([smhdw]))");
     std::smatch match;
     if (!std::regex_match(text, match, kRelative)) return std::nullopt;
@@ -22,7 +26,7 @@ std::optional<Clock::time_point> Relative(const std::string& text, Clock::time_p
 
 int Number(const std::ssub_match& part, int otherwise = 0) { return part.matched ? std::stoi(part.str()) : otherwise; }
 
-std::optional<Clock::time_point> Absolute(const std::string& text) {
+std::optional<Millis> Absolute(const std::string& text) {
     static const std::regex kIso(
         R"((\d{4})-(\d{2})-(\d{2})(?:[T ](\d{2}):(\d{2})(?::(\d{2})(?:\.(\d{1,3})\d*)?)?)?(Z|([+-])(\d{2}):?(\d{2}))?)");
     std::smatch m;
@@ -48,27 +52,30 @@ std::optional<Clock::time_point> Absolute(const std::string& text) {
         const int offset = (Number(m[10]) * 60 + Number(m[11])) * 60;
         if (m[9].matched) seconds -= m[9].str() == "+" ? offset : -offset;
     }
-    return Clock::from_time_t(seconds) + std::chrono::milliseconds(std::stoi(millis));
+    return Millis(std::chrono::seconds(seconds)) + std::chrono::milliseconds(std::stoi(millis));
+}
+
+// The year in four digits below 1000 too, so the text still sorts by time.
+std::string MillisText(Millis when) {
+    const auto whole = std::chrono::floor<std::chrono::seconds>(when);
+    const std::time_t seconds = static_cast<std::time_t>(whole.time_since_epoch().count());
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    char text[48];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900, utc.tm_mon + 1,
+                  utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>((when - whole).count()));
+    return text;
 }
 
 }  // namespace
 
-std::string UtcText(Clock::time_point when) {
-    const auto sinceEpoch = std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch()).count();
-    const std::time_t seconds = static_cast<std::time_t>(sinceEpoch / 1000 - (sinceEpoch % 1000 < 0 ? 1 : 0));
-    const int millis = static_cast<int>(((sinceEpoch % 1000) + 1000) % 1000);
-    std::tm utc{};
-    gmtime_r(&seconds, &utc);
-    char text[40];
-    const std::size_t length = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &utc);
-    std::snprintf(text + length, sizeof text - length, ".%03dZ", millis);
-    return text;
-}
+std::string UtcText(Clock::time_point when) { return MillisText(std::chrono::floor<std::chrono::milliseconds>(when)); }
 
 common::Result<std::string> TimeBound(std::string_view text, Clock::time_point now) {
     const std::string given(text);
-    if (const auto relative = Relative(given, now)) return UtcText(*relative);
-    if (const auto absolute = Absolute(given)) return UtcText(*absolute);
+    if (const auto relative = Relative(given, std::chrono::floor<std::chrono::milliseconds>(now)))
+        return MillisText(*relative);
+    if (const auto absolute = Absolute(given)) return MillisText(*absolute);
     return common::Failure(given + " is no time; give ISO 8601 (2026-12-18, 2026-12-18T16:48:03Z) or one relative "
                                    "to now (-7d, -12h, -30m)");
 }

@@ -35,6 +35,14 @@ protected:
 
     long long Runs() const { return SharedServer().Count(database_, "SELECT COUNT(*) FROM runs"); }
 
+    // The server's socket folder as a URI's host, percent-encoded, for URIs
+    // without a query.
+    static std::string SocketHost() {
+        std::string host;
+        for (const char c : SharedServer().SocketFolder()) host += c == '/' ? std::string("%2F") : std::string(1, c);
+        return host;
+    }
+
     ProcessResult Cli(const std::vector<std::string>& arguments, std::map<std::string, std::string> environment = {}) {
         environment.emplace("XDG_STATE_HOME", home_.Root().string());
         return RunProcess(QUILLANE_CLI, arguments, environment);
@@ -142,6 +150,46 @@ TEST_F(LineServer, TakesThePasswordFromPgpass) {
     const ProcessResult refused = Cli({"results", "--results=" + uri}, {{"PGPASSFILE", "/nonexistent"}});
     EXPECT_EQ(refused.status, 1);
     EXPECT_NE(refused.err.find("could not reach " + uri), std::string::npos) << refused.err;
+}
+
+// libpq takes a '?' in a URI's password as part of it, so the store does
+// too: the server is reached, and no line shows the password.
+TEST_F(LineServer, TakesAPasswordWithAQuestionMark) {
+    SharedServer().Execute(database_, "CREATE ROLE station_2 LOGIN PASSWORD 'Quill?s3cret'");
+    SharedServer().Execute(database_, "GRANT INSERT ON runs, samples TO station_2");
+    SharedServer().Execute(database_, "GRANT SELECT ON schema_version TO station_2");
+    const std::string socket = SocketHost();
+    const std::string uri = "postgresql://station_2:Quill?s3cret@" + socket + "/" + database_;
+    results::RunKeeper keeper(results::ChooseTarget(uri), [this](std::string_view line) { lines_.emplace_back(line); });
+    EXPECT_TRUE(keeper.Keep(MakeRun({.runId = "r1"})));
+    EXPECT_EQ(lines_, std::vector<std::string>{});
+    EXPECT_EQ(Runs(), 1);
+
+    std::string wrong = uri;
+    wrong.replace(wrong.find("Quill?s3cret"), 12, "Wr0ng?pass");
+    const ProcessResult refused = Cli({"results", "--results=" + wrong});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("could not reach postgresql://station_2@" + socket + "/" + database_ + ": "),
+              std::string::npos)
+        << refused.err;
+    ExpectNoPassword(refused.out + refused.err, "a wrong password with a ?");
+    for (const std::string& line : lines_) ExpectNoPassword(line, "the station's line");
+}
+
+// URIs libpq takes as they are: the store's own time-out added to them
+// keeps them valid.
+TEST_F(LineServer, ReachesTheServerByAUriEndingInAnEmptyParameter) {
+    const struct {
+        const char* name;
+        std::string uri;
+    } kCases[] = {
+        {"a trailing &", uri_ + "&"},
+        {"an empty query", "postgresql://postgres:Quill-s3cret%21pw@" + SocketHost() + "/" + database_ + "?"},
+    };
+    for (const auto& row : kCases) {
+        const auto store = results::OpenStore(results::ChooseTarget(row.uri));
+        EXPECT_TRUE(store) << row.name << ": " << (store ? "" : store.error());
+    }
 }
 
 TEST_F(LineServer, ShowsNoPasswordInAnyLine) {

@@ -19,8 +19,13 @@ TEST(RedactedUri, DropsThePasswordAndKeepsTheRest) {
         {"password parameter", "postgres://db/results?sslmode=require&password=x&application_name=q",
          "postgres://db/results?sslmode=require&application_name=q"},
         {"only a password parameter", "postgresql://db/results?password=x", "postgresql://db/results"},
+        {"the client key's password", "postgresql://db/results?sslkey=/k.key&sslpassword=x&sslmode=verify-full",
+         "postgresql://db/results?sslkey=/k.key&sslmode=verify-full"},
         {"an @ and / in the password", "postgresql://st:p@ss/w@db/results", "postgresql://st@db/results"},
         {"an empty password", "postgresql://st:@db/results", "postgresql://st@db/results"},
+        {"a ? in the password", "postgresql://st:p?ss@db/results", "postgresql://st@db/results"},
+        {"a ? in the password, then a query", "postgresql://st:p?s=s@db/results?sslmode=require",
+         "postgresql://st@db/results?sslmode=require"},
     };
     for (const auto& row : kCases) EXPECT_EQ(results::RedactedUri(row.uri), row.shown) << row.name;
 }

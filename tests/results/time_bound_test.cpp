@@ -30,6 +30,11 @@ TEST(TimeBound, GivesTheStoresUtcText) {
         {"2026-12-18T16:48:03-0230", "2026-12-18T19:18:03.000Z"},
         {"2026-12-18", "2026-12-17T23:00:00.000Z"},  // local midnight, Berlin in winter
         {"2026-07-01 12:00", "2026-07-01T10:00:00.000Z"},
+        // Times beyond what the clock's nanoseconds hold, as open bounds.
+        {"9999-12-31T23:59:59Z", "9999-12-31T23:59:59.000Z"},
+        {"1600-01-01T00:00Z", "1600-01-01T00:00:00.000Z"},
+        {"0931-10-20T09:48Z", "0931-10-20T09:48:00.000Z"},
+        {"-400000d", "0931-10-20T09:48:03.123Z"},
     };
     for (const auto& row : kCases) {
         const auto bound = results::TimeBound(row.text, now);
