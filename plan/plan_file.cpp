@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -64,7 +65,10 @@ common::Result<std::optional<std::string>> Text(const toml::table& table, std::s
 common::Result<std::optional<double>> Number(const toml::table& table, std::string_view key, const Faults& faults) {
     const toml::node* node = table.get(key);
     if (node == nullptr) return std::optional<double>();
-    if (!node->is_number()) return faults.At(node->source(), std::string(key) + " must be a number");
+    // TOML's nan is a float, but no reading is below or above it: a limit
+    // of nan would let every board pass.
+    if (!node->is_number() || std::isnan(*node->value<double>()))
+        return faults.At(node->source(), std::string(key) + " must be a number");
     return std::optional<double>(*node->value<double>());
 }
 

@@ -25,18 +25,31 @@ plan::BoardRun NewRun(const plan::TestPlan& plan, const StationSetting& setting)
     return run;
 }
 
+// The serial number the chip's EEPROM carries (empty in a record without
+// one); none when it cannot be read or holds no valid record.
+std::optional<std::string> EepromSerial(const board::Link& link) {
+    const common::Result<eeprom::Image> image = eeprom::ReadChipImage(link.deviceHandle);
+    if (!image) return std::nullopt;
+    const common::Result<driver::EeRecord> record = eeprom::DecodeImage(*image);
+    if (!record) return std::nullopt;
+    return record->serialNumber;
+}
+
 // Whether the chip's EEPROM reads back carrying `serialNumber`.
 bool ReadsBackWith(const board::Link& link, const std::string& serialNumber) {
-    const common::Result<eeprom::Image> image = eeprom::ReadChipImage(link.deviceHandle);
-    if (!image) return false;
-    const common::Result<driver::EeRecord> record = eeprom::DecodeImage(*image);
-    return record && record->serialNumber == serialNumber;
+    return EepromSerial(link) == serialNumber;
 }
 
 // The default record with the counter's next serial number, for a board
-// that has none.
+// that has none. A chip lists the serial number it enumerated with, so one
+// programmed since (an earlier run's, the board still plugged in) is in
+// its EEPROM only: that board keeps it.
 records::Outcome AssignSerial(board::Link& link, const std::string& format, const SerialCounter& counter,
                               std::string& serialNumber) {
+    if (const std::optional<std::string> carried = EepromSerial(link); carried && !carried->empty()) {
+        serialNumber = *carried;
+        return records::OutcomeOf(board::WriteDefaultEeData(link));
+    }
     const common::Result<std::string> assigned = counter.Assign(format, [&link](const std::string& serial) {
         if (!board::WriteDefaultEeDataWithSerial(link, serial)) return false;
         if (ReadsBackWith(link, serial)) return true;

@@ -34,6 +34,11 @@ std::string Why(const std::string& path, const std::string& what) {
     return "serial counter " + path + ": " + what;
 }
 
+common::Status Lock(int fd, int operation, const std::string& path) {
+    if (::flock(fd, operation) == 0) return common::Success();
+    return common::Failure(Why(path, std::string("cannot be locked: ") + std::strerror(errno)));
+}
+
 common::Result<long long> ReadNumber(int fd, const std::string& path) {
     char text[kMaxText];
     const ssize_t got = ::pread(fd, text, sizeof text, 0);
@@ -64,6 +69,8 @@ common::Status SerialCounter::Check() const {
     if (file.Fd() < 0)
         return common::Failure(Why(path_, std::string("cannot be opened: ") + std::strerror(errno) +
                                               "; it must be a file holding the next number, such as 1"));
+    // Shared: a station counting up rewrites the file under its exclusive lock.
+    if (const common::Status locked = Lock(file.Fd(), LOCK_SH, path_); !locked) return locked;
     const common::Result<long long> number = ReadNumber(file.Fd(), path_);
     if (!number) return common::Failure(number.error());
     return common::Success();
@@ -72,8 +79,7 @@ common::Status SerialCounter::Check() const {
 common::Result<std::string> SerialCounter::Assign(const std::string& format, const Write& write) const {
     const OpenFile file(path_);
     if (file.Fd() < 0) return common::Failure(Why(path_, std::string("cannot be opened: ") + std::strerror(errno)));
-    if (::flock(file.Fd(), LOCK_EX) != 0)
-        return common::Failure(Why(path_, std::string("cannot be locked: ") + std::strerror(errno)));
+    if (const common::Status locked = Lock(file.Fd(), LOCK_EX, path_); !locked) return common::Failure(locked.error());
     const common::Result<long long> number = ReadNumber(file.Fd(), path_);
     if (!number) return common::Failure(number.error());
     const std::string serial = plan::FormatSerial(format, *number);

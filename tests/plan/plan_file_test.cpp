@@ -79,6 +79,7 @@ TEST(PlanFile, NamesTheLineAndColumnOfEveryFault) {
         {"malformed regex", "[[step]]\noperation = \"board-id\"\nmatches = \"T2C-(\"\n",
          "p.toml:3:11: matches is no regular expression"},
         {"a number as text", "[[step]]\noperation = \"read-a0\"\nmin = \"1\"\n", "p.toml:3:7: min must be a number"},
+        {"not a number", "[[step]]\noperation = \"read-a0\"\nmax = nan\n", "p.toml:3:7: max must be a number"},
         {"serial_format without a conversion", "serial_format = \"TVN\"\n[[step]]\noperation = \"read-a0\"\n",
          "p.toml:1:17: serial_format needs exactly one integer conversion, such as \"TVN%04d\"; it has 0"},
         {"serial_format with two", "serial_format = \"T%dV%d\"\n[[step]]\noperation = \"read-a0\"\n",

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 #include <mutex>
 #include <set>
@@ -54,6 +55,32 @@ TEST(SerialCounter, CountsOnlyAWriteTheBoardTook) {
     EXPECT_EQ(testing_support::FileText(folder / "counter"), "42");
     EXPECT_EQ(*counter.Assign("TVN%04d", [](const std::string&) { return true; }), "TVN0042");
     EXPECT_EQ(testing_support::FileText(folder / "counter"), "43\n");
+}
+
+// A station starting checks the file while another one sharing it counts
+// up: it must find a number, never the file cut short for its rewrite.
+TEST(SerialCounter, HoldsANumberWhileAnotherStationCountsUp) {
+    const TemporaryFolder folder;
+    std::ofstream(folder / "counter") << "1\n";
+    const station::SerialCounter counting(folder / "counter");
+    const station::SerialCounter starting(folder / "counter");
+    std::atomic<bool> done = false;
+    int refused = 0;
+    std::string why;
+    {
+        const std::jthread station([&] {
+            for (int i = 0; i < 200; ++i) (void)counting.Assign("TVN%d", [](const std::string&) { return true; });
+            done = true;
+        });
+        while (!done) {
+            if (const common::Status checked = starting.Check(); !checked) {
+                ++refused;
+                why = checked.error();
+            }
+        }
+    }
+    EXPECT_EQ(refused, 0) << why;
+    EXPECT_EQ(testing_support::FileText(folder / "counter"), "201\n");
 }
 
 TEST(SerialCounter, RefusesAFileWithoutANumber) {
