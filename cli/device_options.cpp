@@ -2,7 +2,9 @@
 
 #include "board/connection.h"
 #include "cli/error_line.h"
+#include "cli/exit_status.h"
 #include "common/line_capture.h"
+#include "driver/trace_sink.h"
 
 #include <vector>
 
@@ -20,6 +22,13 @@ std::optional<PreparedDevice> PrepareDevice(const front_end::DeviceOptions& opti
         return std::nullopt;
     }
     return PreparedDevice{std::move(*choice), std::move(*installed)};
+}
+
+int TraceKept(int status) {
+    const common::Status traced = driver::TraceWritten();
+    if (traced) return status;
+    PrintError(traced.error());
+    return status == kAllSucceeded ? kSomeFailed : status;
 }
 
 namespace {

@@ -22,6 +22,11 @@ struct PreparedDevice {
 };
 std::optional<PreparedDevice> PrepareDevice(const front_end::DeviceOptions& options);
 
+// `status` once the trace's entries are on disk, called while the device is
+// still prepared: a trace that could not be written is said, and fails a
+// command that had succeeded.
+int TraceKept(int status);
+
 // The board's link, open on the installed backend as `choice` says, or the
 // one line saying why it could not be opened (exit status kNoDevice).
 common::Result<board::Link> OpenBoard(const front_end::DeviceChoice& choice);

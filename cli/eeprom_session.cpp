@@ -12,9 +12,9 @@ int WithOpenBoard(const front_end::DeviceOptions& device, const std::function<in
     common::Result<board::Link> opened = OpenBoard(prepared->choice);
     if (!opened) {
         PrintError(opened.error());
-        return kNoDevice;
+        return TraceKept(kNoDevice);
     }
-    return work(*opened);
+    return TraceKept(work(*opened));
 }
 
 std::optional<eeprom::Image> ReadImageOrSay(const board::Link& link) {

@@ -9,7 +9,8 @@ namespace cli {
 int RunListDevices(const front_end::DeviceOptions& device, records::Format format) {
     const std::optional<PreparedDevice> prepared = PrepareDevice(device);
     if (!prepared) return kUsageError;
-    return front_end::PrintDeviceList(prepared->choice.selector, "quillane-cli", format) ? kAllSucceeded : kSomeFailed;
+    const bool listed = front_end::PrintDeviceList(prepared->choice.selector, "quillane-cli", format);
+    return TraceKept(listed ? kAllSucceeded : kSomeFailed);
 }
 
 }  // namespace cli

@@ -167,7 +167,7 @@ int RunOperations(const OperationsOptions& options, const front_end::DeviceOptio
     if (!board) {
         PrintError(board.error());
         if (log) LogUnopened(*log, options, driver::SelectorText(prepared->choice.selector), board.error());
-        return kNoDevice;
+        return TraceKept(kNoDevice);
     }
     return RunRounds(options, *board, log, format);
 }

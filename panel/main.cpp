@@ -1,6 +1,7 @@
 // quillane: the board test panel. Reads its own options, installs the real
 // driver backend or the simulated board, and runs the application object.
 
+#include "driver/trace_sink.h"
 #include "front_end/device_list_output.h"
 #include "panel/command_line.h"
 #include "panel/panel_app.h"
@@ -41,6 +42,15 @@ std::string DeviceName(const driver::DeviceSelector& selector) {
     return device ? driver::DeviceName(*device) : driver::SelectorText(selector);
 }
 
+// What was traced outside a press (the list, an open no press followed, the
+// trend's samples) is on disk before the program ends; a failure is said, as
+// after a press.
+int TraceKept(int status) {
+    const common::Status traced = driver::TraceWritten();
+    if (!traced) std::fprintf(stderr, "quillane: %s\n", traced.error().c_str());
+    return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -75,7 +85,7 @@ int main(int argc, char** argv) {
         return kNoDisplay;
     }
     if (commandLine.action == panel::Action::ListDevices) {
-        return front_end::PrintDeviceList(commandLine.device.selector, "quillane") ? 0 : kUnreadableDevices;
+        return TraceKept(front_end::PrintDeviceList(commandLine.device.selector, "quillane") ? 0 : kUnreadableDevices);
     }
 
     std::shared_ptr<records::PressLog> presses;
@@ -86,5 +96,5 @@ int main(int argc, char** argv) {
         theApp.OpenBeside(
             trend::TrendBeside(*commandLine.trend, DeviceName(commandLine.device.selector), commandLine.log));
     }
-    return theApp.Run(argc, argv);
+    return TraceKept(theApp.Run(argc, argv));
 }

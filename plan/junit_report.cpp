@@ -1,5 +1,6 @@
 #include "plan/junit_report.h"
 
+#include "driver/printable_text.h"
 #include "plan/judging.h"
 #include "records/record_format.h"
 
@@ -29,11 +30,19 @@ double StepMs(const StepRun& step) {
 
 std::string NonEmpty(const std::string& text, const char* otherwise) { return text.empty() ? otherwise : text; }
 
+// What a board said, as the station's lines show it: XML cannot hold
+// control characters at all, even as references.
+std::string FromBoard(const std::string& text) { return driver::PrintableText(text); }
+
+std::string BoardMessages(const std::vector<std::string>& messages) {
+    return FromBoard(records::JoinedMessages(messages));
+}
+
 std::string SampleText(const StepRun& step, const Sample& sample) {
     std::string text = step.samples.size() > 1 ? "sample " + std::to_string(sample.index) + ": " : "";
-    text += sample.record.value.empty() ? (sample.record.ok ? "done" : "failed") : sample.record.value;
+    text += sample.record.value.empty() ? (sample.record.ok ? "done" : "failed") : FromBoard(sample.record.value);
     if (const std::string limits = LimitsText(step.limits); !limits.empty()) text += " (limits " + limits + ")";
-    if (!sample.record.messages.empty()) text += ": " + records::JoinedMessages(sample.record.messages);
+    if (!sample.record.messages.empty()) text += ": " + BoardMessages(sample.record.messages);
     return text;
 }
 
@@ -56,7 +65,7 @@ void AddMeasurements(pugi::xml_node properties, const StepRun& step) {
     for (const Sample& sample : step.samples) {
         if (sample.record.value.empty()) continue;
         const std::string name = step.name + (step.samples.size() > 1 ? " #" + std::to_string(sample.index) : "");
-        AddProperty(properties, name, sample.record.value);
+        AddProperty(properties, name, FromBoard(sample.record.value));
     }
 }
 
@@ -88,7 +97,7 @@ void AddUnopened(pugi::xml_node suite, const BoardRun& run) {
     testcase.append_attribute("classname") = NonEmpty(run.plan, "plan").c_str();
     testcase.append_attribute("time") = "0";
     pugi::xml_node error = testcase.append_child("error");
-    error.append_attribute("message") = records::JoinedMessages(run.messages).c_str();
+    error.append_attribute("message") = BoardMessages(run.messages).c_str();
     error.append_attribute("type") = "error";
 }
 
@@ -102,7 +111,7 @@ void AddSuite(pugi::xml_node suites, const TestPlan& plan, const BoardRun& run, 
     const bool unopened = run.verdict == Verdict::error && run.steps.empty();
     const std::size_t skipped = unopened ? 0 : plan.steps.size() - std::min(run.steps.size(), plan.steps.size());
     pugi::xml_node suite = suites.append_child("testsuite");
-    suite.append_attribute("name") = NonEmpty(run.unit, "unknown").c_str();
+    suite.append_attribute("name") = NonEmpty(FromBoard(run.unit), "unknown").c_str();
     suite.append_attribute("package") = NonEmpty(run.plan, "plan").c_str();
     suite.append_attribute("id") = id;
     suite.append_attribute("timestamp") = Timestamp(run.started).c_str();
@@ -115,7 +124,7 @@ void AddSuite(pugi::xml_node suites, const TestPlan& plan, const BoardRun& run, 
     pugi::xml_node properties = suite.append_child("properties");
     AddProperty(properties, "plan", run.plan);
     AddProperty(properties, "version", run.planVersion);
-    AddProperty(properties, "device", run.device);
+    AddProperty(properties, "device", FromBoard(run.device));
     AddProperty(properties, "verdict", std::string(VerdictName(run.verdict)));
     for (const StepRun& step : run.steps) AddMeasurements(properties, step);
     std::string out;
@@ -123,7 +132,7 @@ void AddSuite(pugi::xml_node suites, const TestPlan& plan, const BoardRun& run, 
     for (const StepRun& step : run.steps) AddStep(suite, run, step, out);
     for (std::size_t i = plan.steps.size() - skipped; i < plan.steps.size(); ++i) AddSkipped(suite, plan, plan.steps[i]);
     suite.append_child("system-out").text() = out.c_str();
-    suite.append_child("system-err").text() = records::JoinedMessages(run.messages).c_str();
+    suite.append_child("system-err").text() = BoardMessages(run.messages).c_str();
 }
 
 }  // namespace

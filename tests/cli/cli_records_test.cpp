@@ -192,6 +192,33 @@ TEST(QuillaneCliRecords, AFailedWriteEndsTheRunAndLeavesNoTornRow) {
     EXPECT_EQ(Count(run.out, "e0-high"), Count(log.Text(), "e0-high")) << "what standard output shows is on disk";
 }
 
+// Every command that traces says so when its trace could not be written,
+// and one that would have succeeded fails; here the trace is full before
+// the first entry.
+TEST(QuillaneCliRecords, EveryCommandSaysWhenItsTraceWasNotWritten) {
+    const struct {
+        const char* name;
+        std::vector<std::string> arguments;
+        int status;
+    } cases[] = {
+        {"list-devices", {"--simulate", "--list-devices"}, 1},
+        {"eeprom show", {"--simulate", "eeprom", "show"}, 1},
+        {"eeprom on no board", {"--simulate=absent", "eeprom", "show"}, 3},
+        {"operations on no board", {"--simulate=absent", "read-temp"}, 3},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        const TemporaryFile trace("quillane-cli-full-trace");
+        std::ofstream(trace.Path()) << std::string(1024, 'x');
+        std::vector<std::string> arguments{"--trace=" + trace.Path()};
+        arguments.insert(arguments.end(), row.arguments.begin(), row.arguments.end());
+        const ProcessResult run = RunInShell(kLimitedTo1024Bytes, arguments);
+        EXPECT_EQ(run.status, row.status) << run.err;
+        EXPECT_NE(run.err.find("cannot write to the trace " + trace.Path() + ": File too large"), std::string::npos)
+            << run.err;
+    }
+}
+
 // Nothing may wait on a FIFO (its open blocks until a reader comes), and
 // it is refused before the device is looked for.
 TEST(QuillaneCliRecords, OnlyRegularFilesAsLogAndTrace) {

@@ -20,17 +20,30 @@ struct Run {
     QString err;
 };
 
-Run Quillane(const QStringList& arguments,
-             const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
+Run RunProgram(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment) {
     QProcess process;
     process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(QUILLANE_EXECUTABLE), arguments);
+    process.start(program, arguments);
     if (!process.waitForFinished(20000)) {
         process.kill();
         process.waitForFinished();
     }
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+}
+
+Run Quillane(const QStringList& arguments,
+             const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
+    return RunProgram(QStringLiteral(QUILLANE_EXECUTABLE), arguments, environment);
+}
+
+// Under a file size limit of 1024 bytes, a write past it failing with EFBIG
+// (SIGXFSZ ignored), as bash sets that up.
+Run QuillaneLimitedTo1024Bytes(const QStringList& arguments) {
+    QStringList all{QStringLiteral("-c"), QStringLiteral("trap '' XFSZ; ulimit -f 1; exec \"$0\" \"$@\""),
+                    QStringLiteral(QUILLANE_EXECUTABLE)};
+    all += arguments;
+    return RunProgram(QStringLiteral("/bin/bash"), all, QProcessEnvironment::systemEnvironment());
 }
 
 }  // namespace
@@ -268,6 +281,22 @@ private slots:
         QVERIFY2(jsonl.err.contains(QStringLiteral(R"("kind":"call","call":"ListDevices","arguments":"found 2","status":0}
 )")),
                  qPrintable(jsonl.err));
+    }
+
+    // A trace full before its first entry: the list still shows, and a line
+    // says the trace was not written.
+    void aTraceNotWrittenIsSaid() {
+        QTemporaryDir folder;
+        const QString trace = folder.filePath(QStringLiteral("t"));
+        QFile file(trace);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(1024, 'x'));
+        file.close();
+        const Run run = QuillaneLimitedTo1024Bytes(
+            {QStringLiteral("--simulate"), QStringLiteral("--trace=") + trace, QStringLiteral("--list-devices")});
+        QVERIFY2(run.out.contains(QStringLiteral("<- quillane opens this one")), qPrintable(run.out));
+        QVERIFY2(run.err.contains(QStringLiteral("quillane: cannot write to the trace ") + trace + QStringLiteral(": File too large")),
+                 qPrintable(run.err));
     }
 
     // Over the emulated chip, which cannot be opened to read its strings.

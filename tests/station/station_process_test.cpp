@@ -214,3 +214,19 @@ TEST_F(Station, UsageErrorsOpenNothing) {
     EXPECT_EQ(bad.err, "quillane-cli: " + folder_ / "bad.toml" + ":4:7: min is above max\n");
     EXPECT_EQ(testing_support::FileText(folder_ / "counter"), "42\n");
 }
+
+// A board whose answer holds control characters, which XML cannot carry
+// even as references: the JUnit file still loads, showing them as the
+// station's lines do.
+TEST(StationJunit, ABoardsControlCharactersLeaveTheFileReadable) {
+    const TemporaryFolder folder{"quillane-junit-controls"};
+    std::ofstream(folder / "plan.toml") << "name = \"p\"\n[[step]]\noperation = \"board-id\"\nmatches = \"^T2C-\"\n";
+    const ProcessResult run = RunProcess(QUILLANE_CLI, {"--simulate=id=hex:5432011B3031", "test", folder / "plan.toml",
+                                                        "--junit=" + folder / "junit.xml", "--results=none"});
+    EXPECT_EQ(run.status, 1) << run.err;
+    const ProcessResult valid =
+        RunProcess(QUILLANE_XMLLINT, {"--noout", "--schema", QUILLANE_JUNIT_XSD, folder / "junit.xml"});
+    EXPECT_EQ(valid.status, 0) << valid.err;
+    const std::string junit = testing_support::FileText(folder / "junit.xml");
+    EXPECT_TRUE(Contains(junit, R"x(<failure message="T2\x01\x1B01 (limits ~ ^T2C-)")x")) << junit;
+}
