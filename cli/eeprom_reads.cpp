@@ -6,6 +6,7 @@
 #include "cli/eeprom_session.h"
 #include "cli/error_line.h"
 #include "cli/exit_status.h"
+#include "cli/standard_output.h"
 #include "eeprom/chip_eeprom.h"
 #include "eeprom/image_file.h"
 #include "eeprom/notice.h"
@@ -15,7 +16,7 @@
 namespace cli {
 namespace {
 
-void Print(const std::string& text) { std::fputs(text.c_str(), stdout); }
+void Print(const std::string& text) { PrintOut(text); }
 
 // What the device's image is compared with: the saved image in FILE, or the
 // record write-default would program onto it (whose bytes are not compared).

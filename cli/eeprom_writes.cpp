@@ -8,6 +8,7 @@
 #include "cli/eeprom_reports.h"
 #include "cli/error_line.h"
 #include "cli/exit_status.h"
+#include "cli/standard_output.h"
 #include "eeprom/checked_writes.h"
 #include "eeprom/chip_eeprom.h"
 #include "eeprom/notice.h"
@@ -34,7 +35,7 @@ void PrintPlannedChanges(const eeprom::Image& current, const driver::EeRecord& p
     }
     const std::string report = DiffReport("device", "default record", eeprom::DiffRecords(*now, planned),
                                           std::nullopt, format);
-    std::fputs(report.c_str(), stdout);
+    PrintOut(report);
 }
 
 // A file name as a shell takes it back.

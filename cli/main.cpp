@@ -8,6 +8,7 @@
 #include "cli/eeprom_command.h"
 #include "cli/error_line.h"
 #include "cli/exit_status.h"
+#include "cli/standard_output.h"
 #include "cli/list_devices_command.h"
 #include "cli/operations_command.h"
 #include "cli/results_command.h"
@@ -61,9 +62,7 @@ std::string OptionsBesideTest(const CLI::App& app, const cli::OperationsOptions&
     return {};
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     // A reader that goes away (`| head -1`) shows as EPIPE, and the run stops
     // quietly with what it has so far, instead of dying of the signal.
     std::signal(SIGPIPE, SIG_IGN);
@@ -146,3 +145,7 @@ int main(int argc, char** argv) {
     if (resultsCommand->parsed()) return cli::RunResults(results, format);
     return cli::RunOperations(operations, device, format);
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return cli::CheckedOutput(Run(argc, argv)); }

@@ -4,6 +4,7 @@
 #include "board/operator_message.h"
 #include "cli/error_line.h"
 #include "cli/exit_status.h"
+#include "cli/standard_output.h"
 #include "driver/clock.h"
 #include "driver/trace_sink.h"
 #include "eeprom/notice.h"
@@ -12,7 +13,6 @@
 #include "records/record_log.h"
 #include "records/recorded_run.h"
 
-#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -48,11 +48,8 @@ void ParseInterval(const std::string& text, double& interval) {
 }
 
 // False once standard output is gone (its reader ended, as `| head -1`
-// does): the run stops there, quietly.
-bool Print(const std::string& text) {
-    if (std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0) return true;
-    return errno != EPIPE;
-}
+// does, or the disk is full): the run stops there.
+bool Print(const std::string& text) { return PrintOut(text); }
 
 // None without --log.
 common::Result<std::optional<records::RecordLog>> OpenLog(const std::string& path) {

@@ -2,6 +2,7 @@
 
 #include "cli/error_line.h"
 #include "cli/exit_status.h"
+#include "cli/standard_output.h"
 #include "cli/results_option.h"
 #include "results/run_listing.h"
 #include "results/run_query.h"
@@ -61,7 +62,7 @@ common::Result<std::unique_ptr<results::Database>> OpenForReading(const results:
 }
 
 int Print(const std::string& text) {
-    std::fputs(text.c_str(), stdout);
+    PrintOut(text);
     return kAllSucceeded;
 }
 

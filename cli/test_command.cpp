@@ -2,6 +2,7 @@
 
 #include "cli/error_line.h"
 #include "cli/exit_status.h"
+#include "cli/standard_output.h"
 #include "cli/results_option.h"
 #include "cli/test_boards.h"
 #include "common/whole_file.h"
@@ -83,8 +84,7 @@ public:
     void Print(const plan::BoardRun& run) {
         const std::lock_guard lock(mutex_);
         // A reader gone (`| head`) stops only the printing.
-        std::fputs(plan::RunLines(run, format_).c_str(), stdout);
-        std::fflush(stdout);
+        PrintOut(plan::RunLines(run, format_));
     }
 
     void Log(const plan::BoardRun& run) {
@@ -132,7 +132,7 @@ int RunChecked(Checked& checked, const TestOptions& options, const std::vector<d
     std::vector<station::StationBoard> boards = OpenStationBoards(selectors, choice);
     Outputs outputs(format, checked.log, options.reportDir);
     results::RunKeeper keeper(results::ChooseTarget(options.results), [](std::string_view line) { PrintError(line); });
-    std::fputs(plan::RunPreamble(format).c_str(), stdout);
+    PrintOut(plan::RunPreamble(format));
     // The store last: a server that is slow to answer holds back no output.
     const std::vector<station::BoardSink> sinks{
         [&outputs](const plan::BoardRun& run) { outputs.Log(run); },
@@ -142,7 +142,7 @@ int RunChecked(Checked& checked, const TestOptions& options, const std::vector<d
     };
     const std::vector<plan::BoardRun> runs = station::RunStation(checked.plan, boards, checked.setting, sinks);
     bool allWritten = outputs.AllWritten() && !keeper.AnyLost();
-    if (format == records::Format::Text) std::fputs(plan::StationSummary(runs).c_str(), stdout);
+    if (format == records::Format::Text) PrintOut(plan::StationSummary(runs));
     if (!options.junit.empty()) {
         const std::string document = plan::JunitDocument(checked.plan, runs);
         if (const common::Status junit = common::ReplaceWholeFile(options.junit, document); !junit) {

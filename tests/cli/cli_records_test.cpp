@@ -244,6 +244,35 @@ TEST(QuillaneCliRecords, AReaderThatLeavesEndsTheRunQuietly) {
     EXPECT_LT(Count(log.Text(), "e0-high"), 10u) << "the run stopped soon after";
 }
 
+// A full disk under standard output: records were asked for and lost, so
+// no command ends as if it had shown them all.
+TEST(QuillaneCliRecords, EveryCommandSaysWhenStandardOutputIsFull) {
+    const TemporaryFile plan("quillane-cli-full-output.toml");
+    std::ofstream(plan.Path()) << "name = \"full output\"\n[[step]]\noperation = \"read-temp\"\n";
+    const TemporaryFile store("quillane-cli-full-output.sqlite");
+    ASSERT_EQ(RunProcess(QUILLANE_CLI, {"test", plan.Path(), "--simulate", "--results=" + store.Path()}).status, 0);
+    const struct {
+        const char* name;
+        std::vector<std::string> arguments;
+    } cases[] = {
+        {"operations", {"--simulate", "--format=csv", "read-temp", "read-a0"}},
+        {"a failed operation", {"--simulate=ack=none", "read-temp"}},
+        {"list-devices", {"--simulate", "--list-devices"}},
+        {"eeprom show", {"--simulate", "eeprom", "show"}},
+        {"test", {"test", plan.Path(), "--simulate", "--results=none"}},
+        {"results", {"results", "--results=" + store.Path(), "--format=csv"}},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        const ProcessResult run = RunInShell("exec \"$0\" \"$@\" >/dev/full", row.arguments);
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_NE(run.err.find("quillane-cli: standard output could not be written: No space left on device; what "
+                               "it shows is incomplete\n"),
+                  std::string::npos)
+            << run.err;
+    }
+}
+
 // The station's log shows a board that could not be opened: one failed row
 // per operation that would have run, the reason in its messages.
 TEST(QuillaneCliRecords, ABoardThatCannotBeOpenedIsLogged) {
