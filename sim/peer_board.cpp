@@ -122,10 +122,20 @@ void PeerBoard::Start() {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, ends[1], 0);
     posix_spawn_file_actions_adddup2(&actions, ends[1], 1);
+    // The host may ignore SIGPIPE (quillane-cli does); the program gets the
+    // default action, as from a shell.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     std::vector<char*> argv;
     for (std::string& word : address_.argv) argv.push_back(word.data());
     argv.push_back(nullptr);
-    const int spawned = posix_spawnp(&child_, argv[0], &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawnp(&child_, argv[0], &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     close(ends[1]);
     if (spawned != 0) {

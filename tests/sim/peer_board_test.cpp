@@ -20,6 +20,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -160,6 +161,28 @@ TEST_F(PeerBoard, AProgramEndsWithTheLink) {
     EXPECT_EQ(kill(pid, 0), 0) << "running while the link is open";
     Disconnect();
     EXPECT_EQ(kill(pid, 0), -1) << "ended, and waited for, when the link closed";
+}
+
+// A program starts with the signals' default actions, whatever the host
+// ignores: quillane-cli ignores SIGPIPE.
+TEST_F(PeerBoard, AProgramStartsWithTheDefaultSignalActions) {
+    const std::filesystem::path status = std::filesystem::temp_directory_path() / ("quillane-peer-sig-" + std::to_string(getpid()));
+    const auto previous = std::signal(SIGPIPE, SIG_IGN);
+    Connect("board=exec:sh -c 'grep SigIgn /proc/self/status >" + status.string() + "'");
+    std::signal(SIGPIPE, previous);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!std::filesystem::exists(status) || std::filesystem::file_size(status) == 0) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the program never ran";
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    Disconnect();
+    std::ifstream file(status);
+    std::string name;
+    unsigned long long ignored = ~0ull;
+    file >> name >> std::hex >> ignored;
+    EXPECT_EQ(name, "SigIgn:");
+    EXPECT_EQ(ignored & (1ull << (SIGPIPE - 1)), 0u) << "SIGPIPE ignored in the program";
+    std::filesystem::remove(status);
 }
 
 // The server prints where it listens once it does.
