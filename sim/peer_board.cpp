@@ -28,6 +28,27 @@ const common::LineSink& Sink() { return peerLineSinkHook.Get(); }
 
 std::string Errno(const char* call) { return std::string(call) + ": " + std::strerror(errno); }
 
+// A peer that takes no connection (its queue full, a host that never
+// answers) is not there, rather than holding the open up without end.
+constexpr int kConnectTimeoutMs = 1000;
+
+// Connects the non-blocking `fd`; on failure closes it, errno saying why.
+int ConnectWithin(int fd, const sockaddr* address, socklen_t size) {
+    if (connect(fd, address, size) == 0) return fd;
+    if (errno == EINPROGRESS) {
+        pollfd ready{fd, POLLOUT, 0};
+        int error = ETIMEDOUT;
+        socklen_t length = sizeof(error);
+        if (poll(&ready, 1, kConnectTimeoutMs) > 0) getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length);
+        if (error == 0) return fd;
+        errno = error;
+    }
+    const int error = errno;
+    close(fd);
+    errno = error;
+    return -1;
+}
+
 int ConnectUnix(const std::string& path) {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
@@ -36,13 +57,9 @@ int ConnectUnix(const std::string& path) {
         return -1;
     }
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) return -1;
-    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0) return fd;
-    const int error = errno;
-    close(fd);
-    errno = error;
-    return -1;
+    return ConnectWithin(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address));
 }
 
 int ConnectTcp(const std::string& host, const std::string& port) {
@@ -55,13 +72,8 @@ int ConnectTcp(const std::string& host, const std::string& port) {
     }
     int fd = -1;
     for (addrinfo* at = found; at != nullptr && fd < 0; at = at->ai_next) {
-        fd = socket(at->ai_family, at->ai_socktype | SOCK_CLOEXEC, at->ai_protocol);
-        if (fd < 0) continue;
-        if (connect(fd, at->ai_addr, at->ai_addrlen) == 0) break;
-        const int error = errno;
-        close(fd);
-        fd = -1;
-        errno = error;
+        fd = socket(at->ai_family, at->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, at->ai_protocol);
+        if (fd >= 0) fd = ConnectWithin(fd, at->ai_addr, at->ai_addrlen);
     }
     freeaddrinfo(found);
     // Frames are a few bytes: each goes out at once.
@@ -110,10 +122,20 @@ void PeerBoard::Start() {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, ends[1], 0);
     posix_spawn_file_actions_adddup2(&actions, ends[1], 1);
+    // The host may ignore SIGPIPE (quillane-cli does); the program gets the
+    // default action, as from a shell.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     std::vector<char*> argv;
     for (std::string& word : address_.argv) argv.push_back(word.data());
     argv.push_back(nullptr);
-    const int spawned = posix_spawnp(&child_, argv[0], &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawnp(&child_, argv[0], &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     close(ends[1]);
     if (spawned != 0) {

@@ -12,7 +12,16 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -22,6 +31,54 @@
 #include <vector>
 
 namespace {
+
+// A peer that listens but never accepts, its queue of connections already
+// full: a further connect is neither taken nor refused.
+class FullListener {
+public:
+    // `unix`: on a socket at `path`; else on TCP at 127.0.0.1, a free port.
+    FullListener(bool unix, const std::string& path) {
+        const int family = unix ? AF_UNIX : AF_INET;
+        listening_ = socket(family, SOCK_STREAM, 0);
+        sockaddr_storage address{};
+        socklen_t size = 0;
+        if (unix) {
+            auto& at = reinterpret_cast<sockaddr_un&>(address);
+            at.sun_family = AF_UNIX;
+            std::strncpy(at.sun_path, path.c_str(), sizeof(at.sun_path) - 1);
+            size = sizeof(at);
+        } else {
+            auto& at = reinterpret_cast<sockaddr_in&>(address);
+            at.sin_family = AF_INET;
+            at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            size = sizeof(at);
+        }
+        const auto* any = reinterpret_cast<const sockaddr*>(&address);
+        EXPECT_EQ(bind(listening_, any, size), 0) << std::strerror(errno);
+        EXPECT_EQ(listen(listening_, 0), 0) << std::strerror(errno);
+        EXPECT_EQ(getsockname(listening_, reinterpret_cast<sockaddr*>(&address), &size), 0);
+        if (!unix) address_ = "tcp:127.0.0.1:" + std::to_string(ntohs(reinterpret_cast<sockaddr_in&>(address).sin_port));
+        else address_ = "unix:" + path;
+        for (int i = 0; i < 4; ++i) {
+            const int fd = socket(family, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            connect(fd, any, size);
+            queued_.push_back(fd);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the handshakes done
+    }
+    ~FullListener() {
+        for (int fd : queued_) close(fd);
+        close(listening_);
+    }
+    FullListener(const FullListener&) = delete;
+    FullListener& operator=(const FullListener&) = delete;
+    const std::string& Address() const { return address_; }
+
+private:
+    int listening_ = -1;
+    std::vector<int> queued_;
+    std::string address_;
+};
 
 const std::string kModel = std::string(QUILLANE_PYTHON3) + " -S " + QUILLANE_FIRMWARE_MODEL;
 
@@ -106,6 +163,28 @@ TEST_F(PeerBoard, AProgramEndsWithTheLink) {
     EXPECT_EQ(kill(pid, 0), -1) << "ended, and waited for, when the link closed";
 }
 
+// A program starts with the signals' default actions, whatever the host
+// ignores: quillane-cli ignores SIGPIPE.
+TEST_F(PeerBoard, AProgramStartsWithTheDefaultSignalActions) {
+    const std::filesystem::path status = std::filesystem::temp_directory_path() / ("quillane-peer-sig-" + std::to_string(getpid()));
+    const auto previous = std::signal(SIGPIPE, SIG_IGN);
+    Connect("board=exec:sh -c 'grep SigIgn /proc/self/status >" + status.string() + "'");
+    std::signal(SIGPIPE, previous);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!std::filesystem::exists(status) || std::filesystem::file_size(status) == 0) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the program never ran";
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    Disconnect();
+    std::ifstream file(status);
+    std::string name;
+    unsigned long long ignored = ~0ull;
+    file >> name >> std::hex >> ignored;
+    EXPECT_EQ(name, "SigIgn:");
+    EXPECT_EQ(ignored & (1ull << (SIGPIPE - 1)), 0u) << "SIGPIPE ignored in the program";
+    std::filesystem::remove(status);
+}
+
 // The server prints where it listens once it does.
 TEST_F(PeerBoard, ServersAnswerOverUnixAndTcpSockets) {
     const std::string path = (std::filesystem::temp_directory_path() / ("quillane-peer-" + std::to_string(getpid()))).string();
@@ -176,6 +255,25 @@ TEST_F(PeerBoard, FaultyPeersGiveTheSilentBoardsMessagesAndOneLine) {
         EXPECT_NE(lines[0].find(row.line), std::string::npos) << lines[0];
         EXPECT_EQ(lines[0].rfind("the board at ", 0), 0u) << "names the peer: " << lines[0];
     }
+}
+
+// The open does not wait without end on a peer that takes no connection.
+TEST_F(PeerBoard, APeerThatTakesNoConnectionIsNotThere) {
+    const std::string path = (std::filesystem::temp_directory_path() / ("quillane-full-" + std::to_string(getpid()))).string();
+    for (const bool unix : {true, false}) {
+        SCOPED_TRACE(unix ? "unix" : "tcp");
+        std::filesystem::remove(path);
+        lines.clear();
+        const FullListener peer(unix, path);
+        const auto start = std::chrono::steady_clock::now();
+        Connect("board=" + peer.Address());
+        EXPECT_FALSE(board::ReadA0(link));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].rfind("the board at " + peer.Address() + " is not there (connect: ", 0), 0u) << lines[0];
+        Disconnect();
+    }
+    std::filesystem::remove(path);
 }
 
 }  // namespace
