@@ -103,7 +103,7 @@ int WriteDefault(const EepromOptions& options, const FileImage&, records::Format
     const eeprom::DefaultWriteChoices choices{options.serial, !options.dryRun && !options.force,
                                               options.dryRun || !options.noBackup};
     const eeprom::WriteResult<eeprom::DefaultWrite> plan =
-        eeprom::PlanDefaultWrite(current, link.Name(), board::DefaultEeConfig(), choices);
+        eeprom::PlanDefaultWrite(current, ChipOf(link), board::DefaultEeConfig(), choices);
     if (!plan) return RefusedDefault(link, plan.failure(), options.dryRun);
     if (plan->current) PrintPlannedChanges(*plan->current, plan->planned, format);
     if (options.dryRun) {

@@ -41,11 +41,11 @@ std::string NotReadBackAs(const std::string& chipName, const std::string& what) 
     return "the EEPROM of " + chipName + " does not read back as " + what;
 }
 
-WriteResult<DefaultWrite> PlanDefaultWrite(const common::Result<Image>& current, const std::string& chipName,
+WriteResult<DefaultWrite> PlanDefaultWrite(const common::Result<Image>& current, const TargetChip& chip,
                                            const FT_PROGRAM_DATA& defaults, const DefaultWriteChoices& choices) {
     if (current && choices.checkDamage) {
         if (const std::optional<std::string> damage = DamageOf(*current)) {
-            return Refusal(WriteRefusal::Damaged, "the EEPROM of " + driver::PrintableText(chipName) +
+            return Refusal(WriteRefusal::Damaged, "the EEPROM of " + driver::PrintableText(chip.name) +
                                                       " holds a damaged image (" + *damage +
                                                       "), as an interrupted write leaves it: nothing was written");
         }
@@ -53,7 +53,9 @@ WriteResult<DefaultWrite> PlanDefaultWrite(const common::Result<Image>& current,
     if (!current && choices.needImage) return Refusal(WriteRefusal::Unreadable, current.error());
     driver::EeRecord record = RecordKeepingSerial(defaults, current ? &*current : nullptr);
     if (choices.serial) record.serialNumber = *choices.serial;
-    common::Result<driver::EeRecord> planned = RecordAsWritten(record.Data(), current ? *current : Image{});
+    // The chip lays the record out as its device's kind, whatever its EEPROM holds.
+    const ChipKind* layout = chip.device ? LayoutOfRelease(chip.device->release) : nullptr;
+    common::Result<driver::EeRecord> planned = RecordAsWritten(record.Data(), current ? *current : Image{}, layout);
     if (!planned) return Refusal(WriteRefusal::DoesNotFit, planned.error());
     return DefaultWrite{current ? std::optional<Image>(*current) : std::nullopt, std::move(record), std::move(*planned)};
 }

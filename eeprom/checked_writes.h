@@ -58,10 +58,11 @@ struct DefaultWriteChoices {
     bool needImage = true;              // refuse when the chip's image could not be read
 };
 
-// `defaults` planned for the chip named `chipName`, holding `current` (or
-// the read's failure), keeping its serial number unless `choices` gives one.
-// Encoding the record checks its texts against the image's room.
-WriteResult<DefaultWrite> PlanDefaultWrite(const common::Result<Image>& current, const std::string& chipName,
+// `defaults` planned for `chip`, holding `current` (or the read's failure),
+// keeping its serial number unless `choices` gives one. Encoding the record
+// in the layout of the chip's device checks its texts against the image's
+// room.
+WriteResult<DefaultWrite> PlanDefaultWrite(const common::Result<Image>& current, const TargetChip& chip,
                                            const FT_PROGRAM_DATA& defaults, const DefaultWriteChoices& choices);
 
 // The plan carried out on `chip`: its image backed up (when `backup` and it

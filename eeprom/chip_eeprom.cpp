@@ -26,8 +26,10 @@ common::Status WriteChipImage(FT_HANDLE handle, const Image& image) {
                            std::to_string(status) + "); the chip may now hold part of the image: restore again");
 }
 
-common::Result<driver::EeRecord> RecordAsWritten(const FT_PROGRAM_DATA& data, const Image& current) {
-    const common::Result<Image> image = EncodeImage(data, KeptEepromType(current), LayoutOf(current));
+common::Result<driver::EeRecord> RecordAsWritten(const FT_PROGRAM_DATA& data, const Image& current,
+                                                 const ChipKind* layout) {
+    const common::Result<Image> image =
+        EncodeImage(data, KeptEepromType(current), layout != nullptr ? *layout : LayoutOf(current));
     if (!image) return common::Failure(image.error());
     return DecodeImage(*image);
 }

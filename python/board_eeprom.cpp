@@ -83,7 +83,7 @@ std::optional<std::filesystem::path> WriteDefaultEeprom(Board& board, const std:
     std::vector<std::string> shown;
     return board.WithLink(operation, shown, [&](board::Link& link) {
         const eeprom::WriteResult<eeprom::DefaultWrite> plan =
-            eeprom::PlanDefaultWrite(eeprom::ReadChipImage(link.deviceHandle), link.Name(), board::DefaultEeConfig(),
+            eeprom::PlanDefaultWrite(eeprom::ReadChipImage(link.deviceHandle), ChipOf(link), board::DefaultEeConfig(),
                                      {serial, true, backup});
         if (!plan) Refused(link, operation, plan.failure());
         const auto written = eeprom::WriteDefault(ChipOf(link), *plan, backup);

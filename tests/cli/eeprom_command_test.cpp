@@ -400,6 +400,23 @@ TEST_F(EepromCommand, WriteDefaultRefusesADamagedImageAndNamesItsNewestBackup) {
     }
 }
 
+// A blank EEPROM records no chip: the device's own kind lays the image out,
+// so a blank FT2232H is planned, written and verified as one.
+TEST_F(EepromCommand, WriteDefaultOnABlankChipUsesTheDevicesLayout) {
+    for (const EmulatedChipType& type : DualChannelChips()) {
+        SCOPED_TRACE(type.name);
+        ScopedStateHome home;
+        const std::string options = WithOptions(type, "eeprom=blank");
+        Open({type.name, true, options.c_str()});
+        const CommandRun run = Eeprom("write-default");
+        EXPECT_EQ(run.status, 0) << run.err;
+        const common::Result<driver::EeRecord> after = eeprom::DecodeImage(ChipImage());
+        ASSERT_TRUE(after) << after.error();
+        EXPECT_EQ(after->description, "Torvane-2C");
+        EXPECT_EQ(notices.lines.back(), "the default record was written to " + link.Name() + " and reads back as written");
+    }
+}
+
 TEST_F(EepromCommand, ASerialNumberTooLongForTheDefaultTextsSaysHowLongItMayBe) {
     FT_PROGRAM_DATA data = sim::FactoryEepromRecord("SN-0123456789-ABCDEFGHIJ");
     data.Manufacturer = "FTDI";
