@@ -9,6 +9,7 @@
 #include "python/routed_backend.h"
 #include "records/recorded_run.h"
 
+#include <limits>
 #include <stdexcept>
 
 namespace python {
@@ -99,6 +100,11 @@ std::vector<std::uint8_t> Board::Exchange(std::span<const std::uint8_t> payload,
     if (payload.size() > board::kMaxPayload) {
         throw std::length_error("a command holds at most " + std::to_string(board::kMaxPayload) + " bytes, not " +
                                 std::to_string(payload.size()));
+    }
+    // One read fetches the reply; a longer one would be cut to what its count holds.
+    if (replyLength > std::numeric_limits<DWORD>::max()) {
+        throw std::length_error("a reply holds at most " + std::to_string(std::numeric_limits<DWORD>::max()) +
+                                " bytes, not " + std::to_string(replyLength));
     }
     std::vector<std::string> shown;
     std::optional<std::vector<std::uint8_t>> reply =

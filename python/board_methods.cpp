@@ -3,10 +3,10 @@
 #include "board/board_operations.h"
 #include "python/byte_values.h"
 #include "python/exceptions.h"
+#include "python/without_gil.h"
 
 #include <algorithm>
 #include <cstddef>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -43,10 +43,7 @@ template <Name operation, auto run, auto convert>
 PyObject* Operation(PyObject* self, PyObject*) {
     try {
         Board& board = BoardOf(self);
-        const auto value = [&] {
-            const py::gil_scoped_release release;
-            return board.Run(operation.text, run);
-        }();
+        const auto value = WithoutGil([&] { return board.Run(operation.text, run); });
         return convert(value);
     } catch (...) {
         return RaiseCurrent();
@@ -57,10 +54,7 @@ template <Name operation, bool (*run)(board::Link&)>
 PyObject* Command(PyObject* self, PyObject*) {
     try {
         Board& board = BoardOf(self);
-        {
-            const py::gil_scoped_release release;
-            board.Run(operation.text, run);
-        }
+        WithoutGil([&] { board.Run(operation.text, run); });
         Py_RETURN_NONE;
     } catch (...) {
         return RaiseCurrent();
@@ -104,15 +98,6 @@ bool Parse(PyObject* const* args, Py_ssize_t positional, PyObject* keywords, Exc
     return false;
 }
 
-// The payload's bytes: a bytes object as it is, anything else bytes() takes
-// made one.
-py::bytes PayloadBytes(PyObject* payload) {
-    if (PyBytes_Check(payload)) return py::reinterpret_borrow<py::bytes>(payload);
-    PyObject* const converted = PyBytes_FromObject(payload);
-    if (converted == nullptr) throw py::error_already_set();
-    return py::reinterpret_steal<py::bytes>(converted);
-}
-
 PyObject* Exchange(PyObject* self, PyObject* const* args, Py_ssize_t count, PyObject* keywords) {
     ExchangeArguments arguments;
     if (!Parse(args, count, keywords, arguments)) return nullptr;
@@ -121,13 +106,10 @@ PyObject* Exchange(PyObject* self, PyObject* const* args, Py_ssize_t count, PyOb
         if (replyLength == -1 && PyErr_Occurred() != nullptr) return nullptr;
         if (replyLength < 0) throw py::value_error("reply_length is 0 or more, not " + std::to_string(replyLength));
         Board& board = BoardOf(self);
-        const py::bytes payload = PayloadBytes(arguments.payload);
-        const std::span<const std::uint8_t> command(reinterpret_cast<const std::uint8_t*>(PyBytes_AS_STRING(payload.ptr())),
-                                                    static_cast<std::size_t>(PyBytes_GET_SIZE(payload.ptr())));
-        const std::vector<std::uint8_t> reply = [&] {
-            const py::gil_scoped_release release;
-            return board.Exchange(command, static_cast<std::size_t>(replyLength));
-        }();
+        // Copied, so no Python object is held while the interpreter is let go.
+        const std::vector<std::uint8_t> command = ByteValues(arguments.payload);
+        const std::vector<std::uint8_t> reply =
+            WithoutGil([&] { return board.Exchange(command, static_cast<std::size_t>(replyLength)); });
         return Bytes(reply).release().ptr();
     } catch (...) {
         return RaiseCurrent();

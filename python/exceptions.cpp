@@ -2,6 +2,8 @@
 
 #include <pybind11/stl.h>
 
+#include <cxxabi.h>
+
 #include <exception>
 #include <string>
 
@@ -73,6 +75,9 @@ void Raise(const BoardFailure& failure) {
 
 PyObject* RaiseCurrent() {
     try {
+        throw;
+    } catch (const abi::__forced_unwind&) {
+        // The thread is being ended as the interpreter ends; it goes on ending.
         throw;
     } catch (const BoardFailure& failure) {
         try {

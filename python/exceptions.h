@@ -16,7 +16,8 @@ void AddExceptions(pybind11::module_& module);
 void Raise(const BoardFailure& failure);
 
 // The exception being handled, raised in Python as pybind11's calls raise
-// it; returns null, for a plain CPython function to return.
+// it; returns null, for a plain CPython function to return. A thread being
+// ended as the interpreter ends is let go on ending.
 PyObject* RaiseCurrent();
 
 }  // namespace python

@@ -13,6 +13,7 @@
 #include "python/byte_values.h"
 #include "python/exceptions.h"
 #include "python/routed_backend.h"
+#include "python/without_gil.h"
 #include "records/record_format.h"
 #include "sim/simulated_backend.h"
 
@@ -40,16 +41,16 @@ driver::DeviceSelector SelectorOf(const py::object& device) {
 
 std::unique_ptr<python::Board> OpenReal(const py::object& device) {
     const driver::DeviceSelector selector = SelectorOf(device);
-    py::gil_scoped_release release;
-    return std::make_unique<python::Board>(selector, ftdi::MakeRealBackend());
+    return python::WithoutGil([&] { return std::make_unique<python::Board>(selector, ftdi::MakeRealBackend()); });
 }
 
 std::unique_ptr<python::Board> Simulate(const std::string& spec) {
     const common::Result<sim::BoardSettings> settings = sim::ParseBoardSettings(spec);
     if (!settings) throw py::value_error(settings.error());
-    py::gil_scoped_release release;
-    return std::make_unique<python::Board>(driver::AtIndex(board::kBoardDeviceIndex),
-                                           std::make_unique<sim::SimulatedBackend>(*settings));
+    return python::WithoutGil([&] {
+        return std::make_unique<python::Board>(driver::AtIndex(board::kBoardDeviceIndex),
+                                               std::make_unique<sim::SimulatedBackend>(*settings));
+    });
 }
 
 eeprom::Image ImageOf(const py::object& image) {
@@ -108,21 +109,16 @@ PYBIND11_MODULE(_quillane, module) {
     py::class_<Eeprom>(module, "Eeprom", "The EEPROM of the board's chip; every write backs it up first.")
         .def(
             "read", [](Eeprom& self) {
-                const eeprom::Image image = [&] {
-                    py::gil_scoped_release release;
-                    return python::ReadEeprom(*self.board);
-                }();
+                const eeprom::Image image = python::WithoutGil([&] { return python::ReadEeprom(*self.board); });
                 return python::Bytes(image);
             },
             "The image as the chip holds it (128 or 256 bytes).")
         .def(
             "fields",
             [](Eeprom& self, const py::object& image) {
-                const eeprom::Image bytes = image.is_none() ? [&] {
-                    py::gil_scoped_release release;
-                    return python::ReadEeprom(*self.board);
-                }()
-                                                            : ImageOf(image);
+                const eeprom::Image bytes = image.is_none()
+                                                ? python::WithoutGil([&] { return python::ReadEeprom(*self.board); })
+                                                : ImageOf(image);
                 py::dict fields;
                 for (const eeprom::Field& field : python::EepromFields(bytes)) fields[field.name] = FieldValue(field);
                 return fields;
@@ -135,10 +131,8 @@ PYBIND11_MODULE(_quillane, module) {
             [](Eeprom& self, const py::object& other) {
                 const std::optional<eeprom::Image> image =
                     other.is_none() ? std::nullopt : std::optional<eeprom::Image>(ImageOf(other));
-                const std::vector<eeprom::FieldChange> changes = [&] {
-                    py::gil_scoped_release release;
-                    return python::DiffEeprom(*self.board, image);
-                }();
+                const std::vector<eeprom::FieldChange> changes =
+                    python::WithoutGil([&] { return python::DiffEeprom(*self.board, image); });
                 py::list differences;
                 for (const eeprom::FieldChange& change : changes) {
                     py::dict difference;
@@ -156,8 +150,7 @@ PYBIND11_MODULE(_quillane, module) {
         .def(
             "write_default",
             [](Eeprom& self, std::optional<std::string> serial, bool backup) {
-                py::gil_scoped_release release;
-                return python::WriteDefaultEeprom(*self.board, serial, backup);
+                return python::WithoutGil([&] { return python::WriteDefaultEeprom(*self.board, serial, backup); });
             },
             py::kw_only(), py::arg("serial") = py::none(), py::arg("backup") = true,
             "Programs the board's default record, keeping the chip's serial number unless `serial` gives one, "
@@ -165,8 +158,7 @@ PYBIND11_MODULE(_quillane, module) {
         .def(
             "restore",
             [](Eeprom& self, const std::filesystem::path& path, bool backup) {
-                py::gil_scoped_release release;
-                return python::RestoreEeprom(*self.board, path, backup);
+                return python::WithoutGil([&] { return python::RestoreEeprom(*self.board, path, backup); });
             },
             py::arg("path"), py::kw_only(), py::arg("backup") = true,
             "Writes the saved image at `path` back whole, once it fits the chip, after a backup (unless "
@@ -178,10 +170,7 @@ PYBIND11_MODULE(_quillane, module) {
         .def_property_readonly(
             "last_reply",
             [](python::Board& self) {
-                const std::vector<std::uint8_t> reply = [&] {
-                    py::gil_scoped_release release;
-                    return self.LastReply();
-                }();
+                const std::vector<std::uint8_t> reply = python::WithoutGil([&] { return self.LastReply(); });
                 return python::Bytes(reply);
             },
             "The bytes of the last reply, however few; empty after a command without one.")
@@ -193,10 +182,7 @@ PYBIND11_MODULE(_quillane, module) {
                     throw py::value_error("no operation is called " + operation + "; the operations are " +
                                           records::OperationNames());
                 }
-                const records::Record record = [&] {
-                    py::gil_scoped_release release;
-                    return self.Record(*found);
-                }();
+                const records::Record record = python::WithoutGil([&] { return self.Record(*found); });
                 return py::module_::import("json").attr("loads")(records::JsonLine(record));
             },
             py::arg("operation"),
@@ -209,47 +195,38 @@ PYBIND11_MODULE(_quillane, module) {
         .def_property_readonly(
             "name",
             [](python::Board& self) {
-                py::gil_scoped_release release;
-                return self.Name();
+                return python::WithoutGil([&] { return self.Name(); });
             },
             "The device as records name it: \"FTEMU001:B\".")
         .def_property_readonly(
             "device",
             [](python::Board& self) {
-                py::gil_scoped_release release;
-                return self.Device();
+                return python::WithoutGil([&] { return self.Device(); });
             },
             "The Device it was opened on.")
         .def_property_readonly("closed", [](python::Board& self) {
-            py::gil_scoped_release release;
-            return self.Closed();
+            return python::WithoutGil([&] { return self.Closed(); });
         })
         .def(
             "close",
             [](python::Board& self) {
-                py::gil_scoped_release release;
-                self.Close();
+                python::WithoutGil([&] { self.Close(); });
             },
             "Gives the channel back; later operations raise ValueError.")
         .def("__enter__", [](python::Board& self) -> python::Board& { return self; }, py::return_value_policy::reference)
         .def("__exit__",
              [](python::Board& self, const py::object&, const py::object&, const py::object&) {
-                 py::gil_scoped_release release;
-                 self.Close();
+                 python::WithoutGil([&] { self.Close(); });
              })
         .def("__repr__", [](python::Board& self) {
-            const std::string name = [&] {
-                py::gil_scoped_release release;
-                return self.Name();
-            }();
+            const std::string name = python::WithoutGil([&] { return self.Name(); });
             return "<quillane.Board " + name + ">";
         });
 
     module.def(
         "list_devices",
         [] {
-            py::gil_scoped_release release;
-            return python::ListRealDevices();
+            return python::WithoutGil([&] { return python::ListRealDevices(); });
         },
         "The devices the driver sees on this machine, one per channel.");
     module.def("open", &OpenReal, py::arg("device") = board::kBoardDeviceIndex,

@@ -95,8 +95,10 @@ def quillane_record_measurement(request: pytest.FixtureRequest):
             properties.append((f"{name}.min", min))
         if max is not None:
             properties.append((f"{name}.max", max))
-        too_low = min is not None and value < min
-        too_high = max is not None and value > max
+        # Asked as "within?", so a nan value or limit, which compares false
+        # to everything, fails rather than passes.
+        too_low = min is not None and not value >= min
+        too_high = max is not None and not value <= max
         if too_low or too_high:
             limits = f"[{'-inf' if min is None else min}, {'inf' if max is None else max}]"
             pytest.fail(f"{name} = {value} is outside its limits {limits}", pytrace=False)

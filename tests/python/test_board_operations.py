@@ -107,6 +107,7 @@ def test_a_raw_exchange_that_fails_raises(open_board, settings, error, messages)
 BAD_ARGUMENTS = [
     ("payload too long", lambda b: b.exchange(bytes(51)), ValueError, "at most 50 bytes, not 51"),
     ("negative reply", lambda b: b.exchange(b"\xa7", -1), ValueError, "reply_length is 0 or more, not -1"),
+    ("reply past a read's reach", lambda b: b.exchange(b"\xa7", 2**32), ValueError, "a reply holds at most 4294967295 bytes, not 4294967296"),
     ("text payload", lambda b: b.exchange("A7"), TypeError, "cannot convert 'str' object to bytes"),
     ("no payload", lambda b: b.exchange(reply_length=6), TypeError, "missing required argument 'payload'"),
     ("three arguments", lambda b: b.exchange(b"\xa7", 6, 1), TypeError, "takes at most 2 arguments (3 given)"),

@@ -13,11 +13,11 @@ BOARDS = ["FTEMU001:B", "FTEMU002:B", "FTEMU003:B"]
 TESTS = 5
 
 
-def run_pytest(tmp_path, chips, board, *options):
-    """pytest on the example in a process of its own, on its own emulated bus."""
+def run_pytest(tmp_path, chips, board, *options, tests=EXAMPLE):
+    """pytest on `tests` in a process of its own, on its own emulated bus."""
     environment = dict(os.environ, QUILLANE_EMULATED_CHIPS=chips, QUILLANE_EMULATED_BOARD=board)
     report = tmp_path / "report.xml"
-    command = [sys.executable, "-m", "pytest", "-p", "no:cacheprovider", f"--junitxml={report}", EXAMPLE, *options]
+    command = [sys.executable, "-m", "pytest", "-p", "no:cacheprovider", f"--junitxml={report}", str(tests), *options]
     run = subprocess.run(command, cwd=tmp_path, env=environment, capture_output=True, text=True, check=False)
     return run, ElementTree.parse(report).getroot()
 
@@ -58,3 +58,23 @@ def test_red_outside_the_limits_with_the_value_recorded(tmp_path):
     assert temperature.get("name").endswith("[simulated[temp=0x0400]]")
     assert properties(temperature)["temperature_F"] == "147.2"
     assert temperature.find("failure").get("message") == "temperature_F = 147.2 is outside its limits [32.0, 122.0]"
+
+
+# Measurements no limit can hold: each row a test of its own in one run.
+UNMEASURABLE = [
+    ("nan_between_limits", "float('nan'), min=32.0, max=122.0"),
+    ("nan_over_a_minimum", "float('nan'), min=32.0"),
+    ("nan_under_a_maximum", "float('nan'), max=122.0"),
+    ("value_against_a_nan_limit", "77.1, min=float('nan')"),
+]
+
+
+def test_red_for_a_measurement_no_limit_holds(tmp_path):
+    tests = tmp_path / "test_unmeasurable.py"
+    tests.write_text("".join(
+        f"def test_{name}(quillane_record_measurement):\n    quillane_record_measurement('m', {arguments})\n\n"
+        for name, arguments in UNMEASURABLE))
+    run, report = run_pytest(tmp_path, "", "", "--quillane-simulate", tests=tests)
+    failed = {case.get("name"): case.find("failure") is not None for case in report.iter("testcase")}
+    assert failed == {f"test_{name}": True for name, _ in UNMEASURABLE}, run.stdout
+    assert run.returncode == 1

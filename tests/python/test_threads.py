@@ -1,10 +1,15 @@
 """Two boards from two threads at once, through libftdi over two emulated
 chips: each exchange lets go of the interpreter lock, so both run in about
 the time one takes. The times are printed, not held to a limit. Several
-threads open boards at once too, each failure its own."""
+threads open boards at once too, each failure its own; and a program whose
+daemon threads still work boards ends as it ends without them."""
 
+import subprocess
+import sys
 import threading
 import time
+
+import pytest
 
 import quillane
 
@@ -70,3 +75,38 @@ def test_boards_open_from_threads_at_once_each_with_its_own_failure(emulated_bus
     with second, third:
         assert [second.name, third.name] == ["FTEMU002:B", "FTEMU003:B"]
         assert second.read_temp() == third.read_temp() == 95.0
+
+
+
+# Each works a board of its own on a daemon thread, nonstop, while the
+# program ends: the thread is then stopped as it takes the interpreter lock
+# back, which must end it and nothing more.
+WORK_AT_EXIT = [
+    ("an operation", "", "board.read_temp()"),
+    ("a failing operation", "ack=none", "board.read_temp()"),
+    ("an exchange", "", "board.exchange(b'\\xa7', 6)"),
+    ("the EEPROM", "", "board.eeprom.read()"),
+    ("the name", "", "board.name"),
+]
+PROGRAM_WITH_DAEMONS = """
+import threading, time, quillane
+
+def work(board):
+    while True:
+        try:
+            {code}
+        except quillane.Error:
+            pass
+
+for _ in range(4):
+    threading.Thread(target=work, args=(quillane.simulate({settings!r}),), daemon=True).start()
+time.sleep(0.1)
+"""
+
+
+@pytest.mark.parametrize("settings,code", [r[1:] for r in WORK_AT_EXIT], ids=[r[0] for r in WORK_AT_EXIT])
+def test_a_program_ends_cleanly_while_daemon_threads_work_boards(settings, code):
+    program = PROGRAM_WITH_DAEMONS.format(settings=settings, code=code)
+    for run in range(4):
+        ended = subprocess.run([sys.executable, "-c", program], capture_output=True, text=True, check=False, timeout=60)
+        assert (ended.returncode, ended.stderr) == (0, ""), f"run {run}"
