@@ -21,19 +21,19 @@ TEST_F(UsbDeviceFixture, DevicesListedStayWholeWhileAnotherThreadUnplugsThem) {
         }
         done = true;
     });
-    int listed = 0;
-    while (!done) {
+    // The devices of one listing, each read while the other thread goes on.
+    const auto listing = [this] {
         libusb_device** list = nullptr;
         const ssize_t count = libusb_get_device_list(context, &list);
-        ASSERT_GE(count, 0);
         for (ssize_t i = 0; i < count; ++i) {
             libusb_device_descriptor descriptor{};
-            ASSERT_EQ(libusb_get_device_descriptor(list[i], &descriptor), LIBUSB_SUCCESS);
+            EXPECT_EQ(libusb_get_device_descriptor(list[i], &descriptor), LIBUSB_SUCCESS);
             EXPECT_EQ(descriptor.idVendor, 0x0403);
-            ++listed;
         }
         libusb_free_device_list(list, 1);
-    }
+        return count;
+    };
+    while (!done) ASSERT_GE(listing(), 0);
     plugging.join();
-    EXPECT_GT(listed, 0) << "the list never held a chip";
+    EXPECT_EQ(listing(), 2) << "both chips plugged in again at the end";
 }
