@@ -41,10 +41,14 @@ private:
 // Constant-initialised, so a hook can be installed during static
 // initialisation (the application object installs its message sink) with
 // no order to get wrong. Empty until installed: Get gives T's default.
+// Never destroyed: a thread still working a board as the process exits (a
+// Python daemon thread) calls through its hooks while static objects go,
+// so what a hook holds at exit, and its empty value, stay.
 template <typename T>
 class Hook {
 public:
-    constexpr Hook() = default;
+    constexpr Hook() : value_() {}
+    ~Hook() {}
     Hook(const Hook&) = delete;
     Hook& operator=(const Hook&) = delete;
 
@@ -54,11 +58,13 @@ public:
 private:
     friend class ScopedHook<T>;
     static const T& Empty() {
-        static const T empty{};
-        return empty;
+        static const T* const empty = new T{};
+        return *empty;
     }
 
-    std::optional<T> value_;
+    union {
+        std::optional<T> value_;
+    };
 };
 
 }  // namespace common

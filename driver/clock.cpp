@@ -25,13 +25,18 @@ private:
     static constexpr unsigned long kLeastSlackNs = 1;  // 0 would mean "the default"
 };
 
-SteadyClock steadyClock;
+// Never destroyed, as the hooks are not: a thread may still sleep on it as
+// the process exits.
+Clock& Steady() {
+    static Clock* const steady = new SteadyClock;
+    return *steady;
+}
 
 }  // namespace
 
 constinit common::Hook<Clock*> clockHook;
 
-Clock& CurrentClock() { return clockHook.Get() != nullptr ? *clockHook.Get() : steadyClock; }
+Clock& CurrentClock() { return clockHook.Get() != nullptr ? *clockHook.Get() : Steady(); }
 
 void WaitForStart(Clock::TimePoint first, int count, double seconds) {
     const auto start = first + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
