@@ -16,8 +16,6 @@
 namespace cli {
 namespace {
 
-void Print(const std::string& text) { PrintOut(text); }
-
 // What the device's image is compared with: the saved image in FILE, or the
 // record write-default would program onto it (whose bytes are not compared).
 struct Counterpart {
@@ -41,7 +39,7 @@ common::Result<Counterpart> CounterpartOf(const EepromOptions& options, const Fi
 }  // namespace
 
 int ShowFile(const std::string& name, const eeprom::Image& image, records::Format format) {
-    Print(ImageReport(name, image, format));
+    PrintOut(ImageReport(name, image, format));
     return kAllSucceeded;
 }
 
@@ -50,7 +48,7 @@ int ShowImage(const EepromOptions& options, const FileImage& file, records::Form
     if (file) return ShowFile(options.file, *file, format);
     const std::optional<eeprom::Image> image = ReadImageOrSay(link);
     if (!image) return kSomeFailed;
-    Print(ImageReport(link.Name(), *image, format));
+    PrintOut(ImageReport(link.Name(), *image, format));
     return kAllSucceeded;
 }
 
@@ -83,7 +81,7 @@ int DiffImage(const EepromOptions& options, const FileImage& file, records::Form
     const std::vector<eeprom::FieldChange> changes = eeprom::DiffRecords(*mine, other->record);
     const std::optional<std::size_t> differentByte =
         other->image ? eeprom::FirstDifferentByte(*current, *other->image) : std::nullopt;
-    Print(DiffReport("device", options.file.empty() ? "default record" : options.file, changes, differentByte, format));
+    PrintOut(DiffReport("device", options.file.empty() ? "default record" : options.file, changes, differentByte, format));
     return changes.empty() && !differentByte ? kAllSucceeded : kSomeFailed;
 }
 

@@ -47,10 +47,6 @@ void ParseInterval(const std::string& text, double& interval) {
     interval = value;
 }
 
-// False once standard output is gone (its reader ended, as `| head -1`
-// does, or the disk is full): the run stops there.
-bool Print(const std::string& text) { return PrintOut(text); }
-
 // None without --log.
 common::Result<std::optional<records::RecordLog>> OpenLog(const std::string& path) {
     if (path.empty()) return std::optional<records::RecordLog>{};
@@ -104,7 +100,7 @@ int RunRounds(const OperationsOptions& options, board::Link& link, std::optional
     const auto errors = ftdi::errorSinkHook.Install(toStandardError);
     const auto notices = eeprom::noticeSinkHook.Install(toStandardError);
     const auto backups = board::skipEeBackupHook.Install(options.noBackup);
-    if (!Print(records::Preamble(format))) return kAllSucceeded;
+    if (!PrintOut(records::Preamble(format))) return kAllSucceeded;
     bool allSucceeded = true;
     const driver::Clock::TimePoint first = driver::CurrentClock().Now();
     for (int round = 0; round < options.repeat; ++round) {
@@ -116,7 +112,9 @@ int RunRounds(const OperationsOptions& options, board::Link& link, std::optional
             allSucceeded = allSucceeded && record.ok;
             // The log first: whatever standard output shows is already on disk.
             if (!Kept(log, record)) return kSomeFailed;
-            if (!Print(records::FormatRecord(record, format))) return allSucceeded ? kAllSucceeded : kSomeFailed;
+            // Standard output gone (its reader ended, as `| head -1` does, or the disk
+            // is full): the run stops there.
+            if (!PrintOut(records::FormatRecord(record, format))) return allSucceeded ? kAllSucceeded : kSomeFailed;
         }
     }
     return allSucceeded ? kAllSucceeded : kSomeFailed;
