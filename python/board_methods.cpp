@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace py = pybind11;
@@ -38,24 +39,18 @@ PyObject* Text(const std::string& text) {
 }
 
 // The board operation `run` as Board::Run runs it, the interpreter let go
-// meanwhile, its value made Python's by `convert`.
-template <Name operation, auto run, auto convert>
+// meanwhile, its value made Python's by `convert`; None for a command,
+// which has no value.
+template <Name operation, auto run, auto convert = nullptr>
 PyObject* Operation(PyObject* self, PyObject*) {
     try {
         Board& board = BoardOf(self);
-        const auto value = WithoutGil([&] { return board.Run(operation.text, run); });
-        return convert(value);
-    } catch (...) {
-        return RaiseCurrent();
-    }
-}
-
-template <Name operation, bool (*run)(board::Link&)>
-PyObject* Command(PyObject* self, PyObject*) {
-    try {
-        Board& board = BoardOf(self);
-        WithoutGil([&] { board.Run(operation.text, run); });
-        Py_RETURN_NONE;
+        if constexpr (std::is_null_pointer_v<decltype(convert)>) {
+            WithoutGil([&] { board.Run(operation.text, run); });
+            Py_RETURN_NONE;
+        } else {
+            return convert(WithoutGil([&] { return board.Run(operation.text, run); }));
+        }
     } catch (...) {
         return RaiseCurrent();
     }
@@ -135,12 +130,12 @@ PyMethodDef methods[] = {
      "read_a0($self, /)\n--\n\nInput A0, a count from 0 to 255."},
     {"convert_a0", Operation<"convert-a0", &board::ConvertA0, Count>, METH_NOARGS,
      "convert_a0($self, /)\n--\n\nA0 converted, a count."},
-    {"e0_high", Command<"e0-high", &board::MakeE0High>, METH_NOARGS,
+    {"e0_high", Operation<"e0-high", &board::MakeE0High>, METH_NOARGS,
      "e0_high($self, /)\n--\n\nSwitches output E0 high."},
-    {"e0_low", Command<"e0-low", &board::MakeE0Low>, METH_NOARGS, "e0_low($self, /)\n--\n\nSwitches output E0 low."},
-    {"setup_ad", Command<"setup-ad", &board::SetupAd>, METH_NOARGS,
+    {"e0_low", Operation<"e0-low", &board::MakeE0Low>, METH_NOARGS, "e0_low($self, /)\n--\n\nSwitches output E0 low."},
+    {"setup_ad", Operation<"setup-ad", &board::SetupAd>, METH_NOARGS,
      "setup_ad($self, /)\n--\n\nSets the port up for the A/D converter."},
-    {"setup_digital", Command<"setup-digital", &board::SetupDigital>, METH_NOARGS,
+    {"setup_digital", Operation<"setup-digital", &board::SetupDigital>, METH_NOARGS,
      "setup_digital($self, /)\n--\n\nSets the port up as digital lines."},
     {"exchange", FastWithKeywords(Exchange), METH_FASTCALL | METH_KEYWORDS,
      "exchange($self, /, payload, reply_length=0)\n--\n\nSends one raw command (its payload; the frame is built "
